@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (when missing) and builds everything.
+# VELMO_BUILD names the build folder (default: build); VELMO_CMAKE_ARGS adds CMake options.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VELMO_BUILD:-$top/build}
+
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libsqlite3-dev libgtest-dev
+          libgmock-dev libbenchmark-dev tmux)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+
+# shellcheck disable=SC2086
+cmake -S "$top" -B "$build" -G Ninja ${VELMO_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build"

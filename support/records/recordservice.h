@@ -1,0 +1,82 @@
+// The record service of the support module: indexed files of fixed-length records.
+// NAME.DAT holds the records exactly as other programs read them; NAME.IDX (SQLite) holds the
+// keys, record versions, free slots and a redo log, so that a crash never parts the two.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/files/filenumbers.h"
+
+namespace velmo {
+
+// Operation codes of the record service.
+namespace op {
+constexpr int16_t Reset = -1, Open = 0, Close = 1, Add = 2, Rewrite = 3, Delete = 4, Find = 5,
+                  Next = 6, Previous = 7, FindFrom = 9, First = 12, OpenAndBuild = 14,
+                  GetPosition = 22, ReturnToPosition = 23, StartSearch = 26, CurrentKey = 27;
+}
+
+// Statuses other than 0 (done) that callers test by value.
+namespace status {
+constexpr int16_t NotFound = 4;      // lookup failed, no further record, or file empty
+constexpr int16_t Duplicate = 22;    // add: key 0 is held already
+constexpr int16_t KeyHeld = 5;       // rewrite: the new key 0 is held by another record
+constexpr int16_t Changed = 80;      // rewrite/delete: another station changed the record
+}  // namespace status
+
+// The system's own error number for an index file that is damaged or does not match its data
+// file (beside the operating system's 53, 61, 67, 70, 72).
+constexpr int16_t DamagedIndexError = 230;
+
+// The request block, member for member as programs pass it.
+struct RecordRequest {
+    std::string FileName;
+    int16_t Operation = 0;
+    int16_t StateHandle = 0;
+    int16_t OpenHandle = 0;
+    int16_t KeyNumber = 0;
+    int16_t Status = 0;
+    int16_t DetailCode = 0;
+    int16_t ErrorNumber = 0;
+    int16_t NetworkMode = 0;
+    int16_t LockToken = 0;
+    int16_t DataFileNumber = 0;
+    int16_t RecordNumber = 0;
+    int16_t RecordLength = 0;
+    std::string SearchKey;
+    std::string RecordKey;
+    int16_t ModuleWord = 0;
+};
+
+// The 256-byte index definition that operation 14 builds a new file from.
+using IndexDefinition = std::array<unsigned char, 256>;
+
+struct RecordContext {
+    std::string dataPath;                      // prefix of every file name
+    const IndexDefinition* indexDefinition;    // for operation 14
+    FileNumberTable* fileNumbers;              // numbers in use
+};
+
+class RecordService {
+public:
+    static RecordService& get();
+
+    // Performs one operation of the request on NAME.DAT/NAME.IDX in the context's data path.
+    void perform(RecordRequest& request, const RecordContext& context);
+
+    // The record buffer of an open file: reads fill it, adds and rewrites take it. Its length
+    // is the file's record length.
+    std::string& buffer(int dataFileNumber);
+
+    // Asks that the next open of this file (in this data path) writes in one long transaction
+    // with one sync at close. Only for a file that this program alone builds.
+    void requestBatchedWrites(const std::string& dataPath, const std::string& fileName);
+
+    // Closes every file still open (at the end of a program).
+    void closeAll();
+};
+
+}  // namespace velmo
