@@ -131,6 +131,14 @@ bool takeLine(HandOverArea& area, const std::string& line) {
 
 }  // namespace
 
+std::string* findTextMember(HandOverArea& area, const std::string& name) {
+    for (const Member& member : members) {
+        auto text = std::get_if<TextMember>(&member.field);
+        if (text && name == member.name) return &(area.*(*text));
+    }
+    return nullptr;
+}
+
 HandOverArea loadHandOver(const std::string& path) {
     HandOverArea area;
     std::ifstream in(path, std::ios::binary);
@@ -185,6 +193,7 @@ void saveHandOver(const HandOverArea& area, const std::string& path) {
     if (!written || fs.rename(temporary, path) != 0) {
         const int saved = errno;
         fs.unlink(temporary);
+        errno = saved;
         throw HandOverError("The hand-over file " + path + " cannot be written: " +
                             std::strerror(saved));
     }

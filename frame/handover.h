@@ -64,6 +64,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The text member of that name, or null.
+std::string* findTextMember(HandOverArea& area, const std::string& name);
+
 // Reads the file; a missing file gives the empty area.
 HandOverArea loadHandOver(const std::string& path);
 // Writes the file whole (to a temporary name, then renamed, so a crash leaves the old or new one).

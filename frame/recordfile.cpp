@@ -1,0 +1,104 @@
+// The file routine of the record file layer.
+#include "frame/recordfile.h"
+
+#include "frame/indexdefinition.h"
+#include "support/files/filenumbers.h"
+#include "support/records/recordservice.h"
+
+namespace velmo {
+
+std::string FileSlot::get(Field field) const {
+    const std::string& bytes = record();
+    std::string text(static_cast<size_t>(field.width), ' ');
+    for (int i = 0; i < field.width; ++i) {
+        const size_t at = static_cast<size_t>(field.start - 1 + i);
+        if (at < bytes.size()) text[i] = bytes[at];
+    }
+    return text;
+}
+
+void FileSlot::set(Field field, std::string_view text) {
+    std::string& bytes = record();
+    const size_t end = static_cast<size_t>(field.start - 1 + field.width);
+    if (bytes.size() < end) bytes.resize(end, ' ');
+    for (int i = 0; i < field.width; ++i) {
+        bytes[field.start - 1 + i] = static_cast<size_t>(i) < text.size() ? text[i] : ' ';
+    }
+}
+
+bool RecordFileLayer::skipped(const FileSlot& slot) const {
+    const HandOverArea& area = program_.area;
+    switch (slot.file.condition) {
+        case FileCondition::HistoryInstalled:
+            return area.HistoryInstalled == 0;
+        case FileCondition::BillingInstalled:
+            return area.param(161) != '1' && area.BillingInstalled == 0;
+        case FileCondition::Always:
+            return false;
+    }
+    return false;
+}
+
+int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
+    FileRequest& request = program_.request;
+    request.Operation = operation;
+    if (skipped(slot)) {
+        request.Status = 0;
+        return 0;
+    }
+
+    request.FileName = slot.file.name;
+    request.StateHandle = slot.StateHandle;
+    request.OpenHandle = slot.OpenHandle;
+    request.NetworkMode = program_.NetworkMode;
+
+    const RecordContext context{program_.area.DataPath, &program_.area.IndexDefinitionBlock,
+                                &program_.area.FileOpen};
+    RecordService::get().perform(request, context);
+    if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
+
+    slot.StateHandle = request.StateHandle;
+    slot.OpenHandle = request.OpenHandle;
+
+    if (request.Status == 0 && (operation == op::Open || operation == op::OpenAndBuild)) {
+        slot.DataFileNumber = request.DataFileNumber;
+        slot.RecordLength = request.RecordLength;
+        slot.layOver(&RecordService::get().buffer(slot.DataFileNumber));
+    }
+    if (!slot.isOpen()) slot.layOver(nullptr);
+
+    if (operation == op::Find && request.Status != 0 && slot.file.failedLookupText) {
+        const bool notAssigned = &slot.file == &files::EMPLOYEE &&
+                                 slot.get(EmployeeRecord::EmployeeCode) == "000";
+        slot.set(slot.file.nameField,
+                 notAssigned ? files::NotAssignedText : slot.file.failedLookupText);
+    }
+    if (slot.isOpen()) request.CurrentRecord = &slot.record();
+    return request.Status;
+}
+
+void RecordFileLayer::buildIndexDefinition(FileSlot& indexControl, const std::string& fileName) {
+    indexControl.set(IndexControlRecord::FileBaseName, fileName);
+    const int16_t keyNumber = program_.request.KeyNumber;
+    program_.request.KeyNumber = 0;
+    const int16_t found = perform(indexControl, op::Find);
+    program_.request.KeyNumber = keyNumber;
+    if (found != 0) throw ProgramError(error::IndexDefinition, "no VEIDX entry for " + fileName);
+    const auto definition = indexDefinitionFromControlRecord(indexControl.record());
+    if (!definition) throw ProgramError(error::IndexDefinition, "bad VEIDX entry for " + fileName);
+    program_.area.IndexDefinitionBlock = *definition;
+}
+
+int RecordFileLayer::takeFileNumber() {
+    int16_t status = 0;
+    const int number = freeFileNumber(program_.area.FileOpen, 1, status);
+    if (status != 0) throw ProgramError(error::NoFileNumber);
+    return number;
+}
+
+void RecordFileLayer::releaseFileNumber(int number) {
+    velmo::releaseFileNumber(program_.area.FileOpen, number);
+}
+
+}  // namespace velmo

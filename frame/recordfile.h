@@ -1,0 +1,66 @@
+// The record file layer: one slot per file a program uses, the file routine that every
+// operation goes through, and the index definition built from VEIDX for a new file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/program.h"
+#include "frame/records.h"
+
+namespace velmo {
+
+// What a program keeps of one file: the record service's handles and, while the file is open,
+// its fields laid over the file's record buffer.
+class FileSlot {
+public:
+    explicit FileSlot(const FileDescription& file) : file(file) {}
+
+    const FileDescription& file;
+    int16_t StateHandle = 0;
+    int16_t OpenHandle = 0;
+    int16_t DataFileNumber = 0;
+    int16_t RecordLength = 0;
+
+    bool isOpen() const { return OpenHandle > 0; }
+
+    // A field of the record (blanks beyond the record's end).
+    std::string get(Field field) const;
+    // Puts text into a field, cut to its width or filled with blanks.
+    void set(Field field, std::string_view text);
+    // The whole record.
+    std::string& record() { return buffer_ ? *buffer_ : own_; }
+    const std::string& record() const { return buffer_ ? *buffer_ : own_; }
+
+    // Lays the fields over the record service's buffer of an opened file.
+    void layOver(std::string* buffer) { buffer_ = buffer; }
+
+private:
+    std::string* buffer_ = nullptr;
+    std::string own_;  // the fields before the file is first opened
+};
+
+class RecordFileLayer {
+public:
+    explicit RecordFileLayer(Program& program) : program_(program) {}
+
+    // The file routine: performs the operation on the slot's file with the program's request
+    // block (KeyNumber as the caller set it) and gives back the Status. A failure the program
+    // cannot handle raises its error number.
+    int16_t perform(FileSlot& slot, int16_t operation);
+
+    // Builds the index definition of a file from its VEIDX record into the hand-over area
+    // (VEIDX must be open); error 244 when it cannot be built, the previous definition kept.
+    void buildIndexDefinition(FileSlot& indexControl, const std::string& fileName);
+
+    // A free file number for a file the program opens itself (error 246 when none).
+    int takeFileNumber();
+    void releaseFileNumber(int number);
+
+private:
+    bool skipped(const FileSlot& slot) const;
+    Program& program_;
+};
+
+}  // namespace velmo

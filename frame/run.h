@@ -1,0 +1,44 @@
+// The life of a program: the start-up sequence, the program's own work, the hand-over to the
+// next program, and the error trap with its exit step and second-level trap.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "frame/program.h"
+
+namespace velmo {
+
+struct ProgramHooks {
+    // The program's own start and work, after the start-up sequence. When it returns, the
+    // program has closed its files and the program named in NextProgram is started.
+    std::function<void(Program&)> work;
+    // The closing of the program's files in the exit step of the error trap.
+    std::function<void(Program&)> closeFiles;
+    // The first step of the error trap (the printer step of the programs that print).
+    std::function<void(Program&, const ProgramError&)> onTrap;
+    // The report programs count their exit attempts and give up after the second.
+    bool countsExitAttempts = false;
+};
+
+// Runs a program from its start to its end; returns the process's exit status (when the
+// program ends without starting another).
+int runProgram(const ProgramHooks& hooks);
+
+// Starts the next program in place of this one with the hand-over area intact; returns only by
+// raising an error (a name that is not a program name, a program that cannot be started).
+[[noreturn]] void startProgram(Program& program, const std::string& name);
+
+// Ends the program without starting another.
+[[noreturn]] void endProgram(int status);
+
+// Where the program of that name is: beside the running executable.
+std::string programPath(const std::string& name);
+
+// A program name: one to eight letters or digits.
+bool isProgramName(const std::string& name);
+
+// The station identifier may hold letters and digits followed by blanks only.
+bool isStationIdentifier(const std::string& station);
+
+}  // namespace velmo

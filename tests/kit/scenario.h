@@ -1,0 +1,61 @@
+// Running the real executables headless for scenario tests: a data folder, a hand-over file,
+// a key script and a fixed clock; the program's exit status, output and snapshots afterwards.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/handover.h"
+#include "tests/testdir.h"
+
+namespace velmo {
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with the environment of the test plus the given variables.
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                        const std::map<std::string, std::string>& environment);
+
+class Scenario {
+public:
+    Scenario();
+
+    const std::string& folder() const { return dir_.path(); }
+    // The data folder (with its trailing slash), inside the scenario's folder.
+    std::string dataPath() const { return dir_.path() + "/data/"; }
+    std::string handOverPath() const { return dir_.path() + "/HANDOVER.001"; }
+
+    // A hand-over area as the menu fills it for station 001 on the data folder.
+    HandOverArea menuArea() const;
+    void writeHandOver(const HandOverArea& area) const;
+    HandOverArea readHandOver() const;
+
+    void setKeys(const std::string& script) const;
+    void setClock(const std::string& moment) { clock_ = moment; }
+    void setEnvironment(const std::string& name, const std::string& value) {
+        extra_[name] = value;
+    }
+
+    // Runs a program of bin/ (or the given path) with the chain stopped after it.
+    RunResult run(const std::string& program, const std::vector<std::string>& arguments = {},
+                  bool chain = false) const;
+
+    // The screen of a snapshot as 25 lines of text joined by line ends, with its cursor line.
+    std::string snapshot(const std::string& name) const;
+    std::vector<std::string> snapshotNames() const;
+
+private:
+    TestDirectory dir_;
+    std::string clock_ = "1987-12-21T09:30:00";
+    std::map<std::string, std::string> extra_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+
+}  // namespace velmo

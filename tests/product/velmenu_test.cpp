@@ -1,0 +1,99 @@
+// The menu: the installation file, the hand-over area it fills, choosing and refusing programs.
+#include <gtest/gtest.h>
+
+#include "tests/kit/scenario.h"
+
+namespace velmo {
+namespace {
+
+std::string installation(const Scenario& scenario, const std::string& extra = "") {
+    return "DataPath = " + scenario.dataPath() +
+           "\nStation = 7\nNetworkMode = 1\nCompany = Harbour Lane\nHeadingColours = 14, 2\n"
+           "PrinterDevice = |lp -d office\nPageEjectText = \\x0C\n" + extra;
+}
+
+TEST(Menu, FillsTheHandOverAreaAndStartsTheChosenProgram) {
+    Scenario scenario;
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, installation(scenario));
+    HandOverArea previous;
+    previous.ReportOptions = "kept";
+    previous.Others.emplace_back("ForeignMember", "kept too");
+    previous.ParamBlock[299] = 'Z';
+    scenario.writeHandOver(previous);
+    scenario.setKeys("snap MENU 6");
+    const RunResult result = scenario.run("VELMENU", {conf});
+    ASSERT_EQ(result.out, "next: HXUYREND\n") << result.err;
+
+    const HandOverArea area = scenario.readHandOver();
+    EXPECT_FALSE(area.StartCode.empty());
+    EXPECT_EQ(area.DataPath, scenario.dataPath());
+    EXPECT_EQ(area.MenuProgram, "VELMENU");
+    EXPECT_EQ(area.MenuConfig, conf);
+    EXPECT_EQ(area.PrinterDevice, "|lp -d office");
+    EXPECT_EQ(area.PageEjectText, "\f");
+    EXPECT_EQ(area.HistoryInstalled, 1);
+    EXPECT_EQ(area.param(1), 1);
+    EXPECT_EQ(area.paramText(2, 3), "7  ");
+    EXPECT_EQ(area.param(62), 14);
+    EXPECT_EQ(area.param(63), 2);
+    EXPECT_EQ(area.paramText(130, 30), "Harbour Lane" + std::string(18, ' '));
+    EXPECT_EQ(area.param(161), '1');
+    // What the menu does not fill stays as the previous program left it.
+    EXPECT_EQ(area.ReportOptions, "kept");
+    EXPECT_EQ(area.param(300), 'Z');
+    ASSERT_EQ(area.Others.size(), 1u);
+    EXPECT_EQ(area.Others[0].second, "kept too");
+
+    const std::string menu = scenario.snapshot("MENU");
+    EXPECT_NE(menu.find("Zero year to date"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("Station 7"), std::string::npos) << menu;
+}
+
+TEST(Menu, ProgramNotInstalledIsShownAndCannotBeChosen) {
+    Scenario scenario;
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, installation(scenario, "Installed = HXUYREND\n"));
+    scenario.setKeys("snap MENU 3 snap AFTER Esc");
+    const RunResult result = scenario.run("VELMENU", {conf});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    const std::string menu = scenario.snapshot("MENU");
+    const auto row = menu.find("Employee time history report");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_NE(menu.substr(row, 60).find("(not installed)"), std::string::npos) << menu;
+    const auto zeroing = menu.find("Zero year to date");
+    EXPECT_EQ(menu.substr(zeroing, 60).find("(not installed)"), std::string::npos) << menu;
+    EXPECT_NE(scenario.snapshot("AFTER").find("bells 1"), std::string::npos);
+}
+
+TEST(Menu, InstallationFileLineThatCannotBeReadIsNamed) {
+    const char* bad[] = {"Station = 0/1", "NetworkMode = two", "HeadingColours = 15", "Colour = 1",
+                         "no equals sign"};
+    for (const char* line : bad) {
+        Scenario scenario;
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, installation(scenario) + line + "\n");
+        scenario.setKeys("Esc");
+        const RunResult result = scenario.run("VELMENU", {conf});
+        EXPECT_EQ(result.status, 2) << line;
+        EXPECT_NE(result.err.find(conf + ", line 8"), std::string::npos) << result.err;
+    }
+}
+
+TEST(Menu, KeepsOneHandOverFilePerStationBesideTheInstallationFile) {
+    Scenario scenario;
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, installation(scenario));
+    scenario.setKeys("6");
+    RunResult result = runExecutable(std::string(VELMO_BIN_DIR) + "/VELMENU", {conf},
+                                     {{"VELMO_TERMINAL", "headless"},
+                                      {"VELMO_KEYS", scenario.folder() + "/keys"},
+                                      {"VELMO_CHAIN", "stop"},
+                                      {"VELMO_HANDOVER", ""}});
+    EXPECT_EQ(result.out, "next: HXUYREND\n") << result.err;
+    EXPECT_EQ(loadHandOver(scenario.folder() + "/HANDOVER.7").MenuConfig, conf);
+}
+
+}  // namespace
+}  // namespace velmo
