@@ -1,0 +1,30 @@
+// The index rebuild as a program step.
+#include "frame/rebuild.h"
+
+#include <fcntl.h>
+
+#include "support/files/filesystem.h"
+#include "support/records/recorderror.h"
+#include "support/records/reindex.h"
+
+namespace velmo {
+
+long rebuildFromData(Program& program, const std::string& name) {
+    program.request.FileName = name;
+    try {
+        return rebuildIndex(program.dataFile(name), program.area.IndexDefinitionBlock);
+    } catch (const RecordError& failure) {
+        program.request.DetailCode = static_cast<int16_t>(failure.detail());
+        throw ProgramError(failure.errorNumber(), failure.what());
+    }
+}
+
+bool holdsRecords(const std::string& path) {
+    const int fd = fileSystem().open(path, O_RDONLY);
+    if (fd < 0) return false;
+    const off_t length = fileSystem().size(fd);
+    fileSystem().close(fd);
+    return length > 0;
+}
+
+}  // namespace velmo

@@ -1,0 +1,69 @@
+// KVXREIDX: the product's reindex program, as far as this module needs it. It reads the
+// request file named by ReindexRequestName in the data folder (one file base name a line),
+// rebuilds the index of each listed file from its data file and its VEIDX definition, and
+// starts NextProgram. It deletes nothing; the caller removes the request file.
+#include <cctype>
+#include <sstream>
+
+#include "frame/copyinstructions.h"
+#include "frame/rebuild.h"
+#include "frame/recordfile.h"
+#include "frame/run.h"
+#include "support/files/filesystem.h"
+#include "support/files/wholefile.h"
+#include "support/services/frameservices.h"
+
+using namespace velmo;
+
+namespace {
+
+// The names of the request: one base name a line (letters and digits, at most eight), blanks
+// around it and empty lines ignored. Error 53 for a missing file; error 230 for a line that is
+// not a base name, so that no file outside the data folder is ever touched.
+std::vector<std::string> requestedFiles(Program& program) {
+    const std::string& name = program.area.ReindexRequestName;
+    program.request.FileName = name.substr(0, 8);
+    if (!isPlainFileName(name)) throw ProgramError(53, "not a request file name: " + name);
+    std::string text;
+    if (const int failure = readWholeFile(program.dataFile(name), text))
+        throw ProgramError(dosErrorFromErrno(failure), "cannot read " + name);
+    std::vector<std::string> names;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        const std::string base = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+        if (!isProgramName(base)) throw ProgramError(230, "not a file base name: " + base);
+        names.push_back(base);
+    }
+    return names;
+}
+
+void reindex(Program& program) {
+    HandOverArea& area = program.area;
+    area.ProgramName = "KVXREIDX";
+    area.ProgramTitle = "Rebuild Index Files";
+    if (!isProgramName(area.NextProgram)) area.NextProgram = program.DefaultNextProgram;
+    program.drawFrame();
+    program.request.KeyNumber = 0;
+
+    RecordFileLayer layer(program);
+    FileSlot indexControl(files::VEIDX);
+    for (const std::string& name : requestedFiles(program)) {
+        showCentredMessage(program.screen(), 10, "Rebuilding the index of " + name + "...");
+        layer.perform(indexControl, op::Open);
+        layer.buildIndexDefinition(indexControl, name);
+        layer.perform(indexControl, op::Close);
+        rebuildFromData(program, name);
+    }
+}
+
+}  // namespace
+
+int main() {
+    ProgramHooks hooks;
+    hooks.work = reindex;
+    hooks.closeFiles = [](Program&) { RecordService::get().closeAll(); };
+    return runProgram(hooks);
+}

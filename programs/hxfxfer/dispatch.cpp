@@ -1,0 +1,114 @@
+// The dispatch of each start on CopyMode, the file openings shared by the steps, and the
+// exit step of the error trap.
+#include <cerrno>
+
+#include "frame/copyinstructions.h"
+#include "frame/rebuild.h"
+#include "frame/run.h"
+#include "programs/hxfxfer/messages.h"
+#include "programs/hxfxfer/posting.h"
+#include "report/progress.h"
+#include "support/clock.h"
+#include "support/files/filesystem.h"
+#include "support/files/replacejournal.h"
+#include "support/records/recordservice.h"
+
+namespace velmo {
+
+using namespace posting;
+
+Posting::Posting(Program& program)
+    : program_(program),
+      layer_(program),
+      indexControl_(files::VEIDX),
+      runControl_(files::THRUNCTL),
+      interface_(files::PBTRINT),
+      newMaster_(files::THMSTNEW) {}
+
+void Posting::run() {
+    HandOverArea& area = program_.area;
+    area.ProgramTitle = "Post Production Billing Interface File";
+    area.ProgramName = "HXFXFER";
+    area.NextProgram = "VELMENU";
+    program_.drawFrame();
+    program_.request.KeyNumber = 0;
+
+    // A replacement of the master that a run left unfinished is finished before anything else.
+    if (!finishReplacement(area.DataPath)) {
+        program_.request.FileName = "REPLACE";
+        throw ProgramError(DamagedIndexError, "unreadable " + std::string(ReplaceJournalName));
+    }
+
+    if (area.CopyMode != "COPY") {
+        if (!preconditionsHold()) {
+            area.CopyMode.clear();
+            return;
+        }
+        prepareNewMaster();
+        if (area.CopyMode == "COPY") startProgram(program_, "KVXCOPY2");
+    } else if (area.CopyStatus == 0) {
+        // The copy is taken once: should this start die, the next one does not trust a new
+        // master that was half reset or half posted.
+        HandOverArea consumed = area;
+        consumed.CopyStatus = 1;
+        saveHandOver(consumed, program_.handOverPath);
+        if (monthReset()) {
+            report(Unsuccessful);
+            area.CopyStatus = 1;
+        }
+    } else {
+        report(Unsuccessful);
+    }
+
+    area.NextProgram = "VELMENU";
+    if (area.CopyStatus == 0) postAndComplete();
+    area.CopyMode.clear();
+}
+
+void Posting::report(int message) {
+    program_.screen().locate(10, 1);
+    program_.showMessage(Messages[message]);
+    program_.promptAndWait(message == Completed ? "Press <Esc> to continue."
+                                                : "Press <Esc> to return to the menu.");
+}
+
+ProgressDisplay Posting::progressBlock() {
+    return ProgressDisplay(
+        program_.screen(), ProgressColours{program_.NormalColours, program_.MessageColours},
+        [this](const std::string& text) { program_.showMessageOnLine25(text); }, clockNow);
+}
+
+// A missing PBTRINT.IDX is built: empty when there is no data either, and from the data file's
+// records when the production billing module left them without their index.
+void Posting::openInterface() {
+    const std::string index = program_.dataFile("PBTRINT.IDX");
+    if (fileSystem().exists(index) || errno != ENOENT) {
+        layer_.perform(interface_, op::Open);
+        return;
+    }
+    layer_.buildIndexDefinition(indexControl_, "PBTRINT");
+    if (holdsRecords(program_.dataFile("PBTRINT.DAT"))) {
+        rebuildFromData(program_, "PBTRINT");
+        layer_.perform(interface_, op::Open);
+        return;
+    }
+    layer_.perform(interface_, op::OpenAndBuild);
+    program_.request.Operation = op::Open;
+}
+
+void Posting::openNewMaster(int16_t operation) {
+    RecordService::get().requestBatchedWrites(program_.area.DataPath, "THMSTNEW");
+    layer_.perform(newMaster_, operation);
+}
+
+void Posting::closeFile(FileSlot& slot) { layer_.perform(slot, op::Close); }
+
+void Posting::closeFiles() {
+    program_.area.CopyMode.clear();
+    closeFile(interface_);
+    closeFile(runControl_);
+    closeFile(newMaster_);
+    closeFile(indexControl_);
+}
+
+}  // namespace velmo

@@ -1,0 +1,60 @@
+// The posting program's run: the preconditions of the first start, the new master (a copy
+// through the copy program, or an empty one at the start of a new year), the month reset of the
+// copy, the posting pass over the interface file, and its completion or stop.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "frame/recordfile.h"
+#include "programs/hxfxfer/billingperiod.h"
+
+namespace velmo {
+
+class ProgressDisplay;
+
+class Posting {
+public:
+    explicit Posting(Program& program);
+
+    // One start of the program, from the dispatch on CopyMode to the choice of the next program.
+    void run();
+    // The exit step of the error trap: CopyMode emptied, the program's files closed.
+    void closeFiles();
+
+private:
+    // First start.
+    bool preconditionsHold();
+    bool interfaceHoldsTransactions();
+    bool runControlHolds();
+    bool billingPeriodHolds();
+    void prepareNewMaster();
+    // Second start.
+    bool monthReset();
+    // Both.
+    void postAndComplete();
+    bool postingPass();
+    bool postTransaction();
+    void complete(bool stopped);
+    bool putNewMasterInPlace();
+    void discardNewMaster();
+
+    void openInterface();
+    void openNewMaster(int16_t operation);
+    void closeFile(FileSlot& slot);
+    void report(int message);
+    ProgressDisplay progressBlock();
+
+    Program& program_;
+    RecordFileLayer layer_;
+    FileSlot indexControl_, runControl_, interface_, newMaster_;
+
+    std::string companyClient_;
+    int firstMonth_ = 0;
+    BillingPeriod period_;
+    bool abort_ = false;
+    // Why a posting was refused (a sum too large for its field), shown before message 5.
+    std::string refusal_;
+};
+
+}  // namespace velmo

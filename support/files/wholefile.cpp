@@ -1,0 +1,94 @@
+// Whole-file reads, writes and copies through the file-system seam.
+#include "support/files/wholefile.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "support/files/filesystem.h"
+
+namespace velmo {
+
+namespace {
+
+// Closes the descriptor and gives back the first failure of the two.
+int closeKeeping(int fd, int failure) {
+    if (fileSystem().close(fd) < 0 && failure == 0) failure = errno;
+    return failure;
+}
+
+int writeAll(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = fileSystem().write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int readWholeFile(const std::string& path, std::string& text) {
+    const int fd = fileSystem().open(path, O_RDONLY);
+    if (fd < 0) return errno;
+    text.clear();
+    std::vector<char> block(65536);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = fileSystem().pread(fd, block.data(), block.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return closeKeeping(fd, errno);
+        }
+        if (got == 0) break;
+        text.append(block.data(), static_cast<size_t>(got));
+        offset += got;
+    }
+    return closeKeeping(fd, 0);
+}
+
+int writeWholeFile(const std::string& path, const std::string& text, bool durable) {
+    const int fd = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return errno;
+    int failure = writeAll(fd, text.data(), text.size());
+    if (failure == 0 && durable && fileSystem().fsync(fd) < 0) failure = errno;
+    return closeKeeping(fd, failure);
+}
+
+int copyFileSafely(const std::string& source, const std::string& destination) {
+    const int in = fileSystem().open(source, O_RDONLY);
+    if (in < 0) return errno;
+    const std::string temporary = destination + ".tmp";
+    const int out = fileSystem().open(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0) return closeKeeping(in, errno);
+
+    int failure = 0;
+    std::vector<char> block(1 << 20);
+    for (off_t offset = 0; failure == 0;) {
+        const ssize_t got = fileSystem().pread(in, block.data(), block.size(), offset);
+        if (got < 0) {
+            if (errno != EINTR) failure = errno;
+            continue;
+        }
+        if (got == 0) break;
+        failure = writeAll(out, block.data(), static_cast<size_t>(got));
+        offset += got;
+    }
+    if (failure == 0 && fileSystem().fsync(out) < 0) failure = errno;
+    failure = closeKeeping(out, failure);
+    failure = closeKeeping(in, failure);
+    if (failure == 0 && fileSystem().rename(temporary, destination) < 0) failure = errno;
+    if (failure != 0) {
+        fileSystem().unlink(temporary);
+        return failure;
+    }
+    if (fileSystem().syncDirectory(destination) < 0) return errno;
+    return 0;
+}
+
+}  // namespace velmo
