@@ -22,6 +22,9 @@ const std::vector<ReplaceStep> Replacement{
 }  // namespace
 
 void Posting::complete(bool stopped) {
+    // Closed first: the new master's one long transaction ends, with its sync, at its close.
+    closeFile(interface_);
+    closeFile(newMaster_);
     if (!stopped && pairsBusy(program_.area.DataPath, Replacement)) {
         // The old master's database journal is rolled back by opening the file once.
         FileSlot master(files::THMASTER);
@@ -41,8 +44,6 @@ void Posting::complete(bool stopped) {
         runControl_.set(RunControlRecord::ReportYear, period_.yearText);
         layer_.perform(runControl_, op::Rewrite);
     }
-    closeFile(interface_);
-    closeFile(newMaster_);
     if (!stopped && !putNewMasterInPlace()) {
         // Nothing was moved: the run-control file gets its month back.
         layer_.perform(runControl_, op::First);

@@ -6,7 +6,7 @@
 namespace velmo::posting {
 
 constexpr int NotYetRun = 1, CloseTheMonth = 2, SetTheControlFile = 3, Completed = 4,
-              Unsuccessful = 5, Preparing = 6, PostOrReturn = 7, Posting = 8, Checking = 9;
+              Unsuccessful = 5, Preparing = 6, PostOrReturn = 7, PostingFile = 8, Checking = 9;
 
 constexpr std::array<const char*, 10> Messages{
     "",

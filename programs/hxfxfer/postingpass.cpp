@@ -27,7 +27,7 @@ bool Posting::postingPass() {
     progress.setUp(total);
     int16_t status = layer_.perform(interface_, op::First);
     program_.screen().locate(5, 1);
-    program_.showMessage(Messages[Posting]);
+    program_.showMessage(Messages[PostingFile]);
 
     while (status == 0 && !abort_) {
         progress.step();

@@ -1,0 +1,264 @@
+// The month-end posting driven through its real chain of programs: the menu, HXFXFER, the copy
+// program, HXFXFER again and the ledger stand-in, with one key script, compared with the
+// results worked out by hand in tests/scenario/posting/golden.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "tests/scenario/postingdata.h"
+
+namespace velmo {
+
+namespace {
+
+std::string golden(const std::string& name) { return readFile(postingFile("golden/" + name)); }
+
+const std::string PostedMessage = "Time History posting successfully completed.";
+const std::string UnsuccessfulMessage = "Time History posting was unsuccessful.";
+
+bool shows(const Scenario& scenario, const std::string& snapshot, const std::string& text) {
+    return scenario.snapshot(snapshot).find(text) != std::string::npos;
+}
+
+class Posting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loadPostingData(scenario);
+        writeMenuHandOver(scenario);
+        before = untouchedFiles(scenario);
+    }
+
+    // The whole chain from the menu: item 5 is the posting.
+    RunResult runFromMenu(const std::string& keys) {
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, "DataPath = " + scenario.dataPath() + "\nStation = 001\n");
+        scenario.setKeys(keys);
+        return scenario.run("VELMENU", {conf}, true);
+    }
+
+    Scenario scenario;
+    std::string before;
+};
+
+TEST_F(Posting, MonthEndRunsThroughTheCopyAndTheSecondStartToTheLedger) {
+    // Menu 5, Enter at the go-ahead; the copy runs; the month reset (4 records) and the posting
+    // (9 transactions) each look for a key after every step; Esc at "completed"; any key in the
+    // ledger stand-in; Esc leaves the menu.
+    const RunResult result =
+        runFromMenu("5 snap ASK Enter idle 13 snap DONE Esc snap LEDGER x snap MENU Esc");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(shows(scenario, "ASK",
+                      "Press <Enter> to Post or <Esc> to return to Time History menu."));
+    EXPECT_TRUE(shows(scenario, "DONE", PostedMessage));
+    EXPECT_TRUE(shows(scenario, "DONE", "Press <Esc> to continue."));
+    EXPECT_TRUE(shows(scenario, "LEDGER", "Ledger Posting"));
+    EXPECT_TRUE(shows(scenario, "MENU", "T I M E   H I S T O R Y"));
+
+    EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
+    EXPECT_EQ(dump(scenario, "THRUNCTL"), golden("runcontrol_posted.txt"));
+    EXPECT_EQ(dump(scenario, "PBTRINT"), "");
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 0 records\n");
+    for (const char* gone : {"THMSTNEW.DAT", "THMSTNEW.IDX", "KVXCOPY.001", "REPLACE.JNL"})
+        EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
+    const HandOverArea area = scenario.readHandOver();
+    EXPECT_EQ(area.CopyMode, "");
+}
+
+TEST_F(Posting, AfterACompletedPostingTheNextFirstStartFindsNothingToPost) {
+    runFromMenu("5 Enter Esc x Esc");
+    const std::string posted = untouchedFiles(scenario);
+    writeMenuHandOver(scenario);
+    scenario.setKeys("Enter snap AGAIN Esc");
+    const RunResult result = scenario.run("HXFXFER");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_TRUE(shows(scenario, "AGAIN", "Billing Not Yet Run or Time History Already Posted."));
+    EXPECT_EQ(untouchedFiles(scenario), posted);
+}
+
+TEST_F(Posting, TheFirstStartAsksForACopyOfTheMaster) {
+    scenario.setKeys("Enter");
+    const RunResult result = scenario.run("HXFXFER");
+    ASSERT_EQ(result.out, "next: KVXCOPY2\n") << result.err;
+    EXPECT_EQ(readFile(scenario.dataPath() + "KVXCOPY.001"), golden("KVXCOPY.001"));
+    const HandOverArea area = scenario.readHandOver();
+    EXPECT_EQ(area.CopyMode, "COPY");
+    EXPECT_EQ(area.NextProgram, "HXFXFER");
+    EXPECT_NE(area.CopyStatus, 0);
+    EXPECT_EQ(untouchedFiles(scenario), before);
+}
+
+TEST_F(Posting, TheCopyInstructionFileTakesTheStationWithoutItsTrailingBlanks) {
+    writeMenuHandOver(scenario, "7  ");
+    scenario.setKeys("Enter");
+    ASSERT_EQ(scenario.run("HXFXFER").out, "next: KVXCOPY2\n");
+    EXPECT_EQ(readFile(scenario.dataPath() + "KVXCOPY.7"), golden("KVXCOPY.001"));
+}
+
+// A failed precondition: its message, the bell, the menu next, and no file changed.
+struct Precondition {
+    const char* name;
+    const char* file;  // fixture to replace ("" for none)
+    const char* records;
+    const char* message;  // expected on the screen, or "" for none of the three
+};
+
+const Precondition Preconditions[] = {
+    {"NoTransactions", "PBTRINT", "", "Billing Not Yet Run or Time History Already Posted."},
+    {"OnlyBlankClients", "PBTRINT",
+     "    00010010071.50  B    37.50          000001\n    00020010071.00  B    25.00          000002\n",
+     "Billing Not Yet Run or Time History Already Posted."},
+    {"MonthZero", "PBTRCTL.DAT", "0,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthThirteen", "PBTRCTL.DAT", "13,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthBlank", "PBTRCTL.DAT", "  ,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"FirstMonthZero", "THRUNCTL", "0999000287\n",
+     "You must set the Time History Control file before posting."},
+    {"FirstMonthThirteen", "THRUNCTL", "0999130287\n",
+     "You must set the Time History Control file before posting."},
+    {"CompanyClientBlank", "THRUNCTL", "    010287\n",
+     "You must set the Time History Control file before posting."},
+    {"NoRunControlRecord", "THRUNCTL", "",
+     "You must set the Time History Control file before posting."},
+};
+
+class FailedPrecondition : public Posting, public ::testing::WithParamInterface<Precondition> {};
+
+TEST_P(FailedPrecondition, ReportsItsMessageAndChangesNothing) {
+    const Precondition& c = GetParam();
+    const std::string file = c.file;
+    if (file == "PBTRCTL.DAT")
+        writeFile(scenario.dataPath() + file, c.records);
+    else
+        reload(scenario, file, c.records);
+    before = untouchedFiles(scenario);
+    scenario.setKeys("Enter snap REPORT Esc");
+    const RunResult result = scenario.run("HXFXFER");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_TRUE(shows(scenario, "REPORT", c.message)) << scenario.snapshot("REPORT");
+    EXPECT_TRUE(shows(scenario, "REPORT", "Press <Esc> to return to the menu."));
+    EXPECT_TRUE(shows(scenario, "REPORT", "bells 1"));
+    EXPECT_EQ(untouchedFiles(scenario), before);
+    EXPECT_FALSE(std::ifstream(scenario.dataPath() + "KVXCOPY.001").good());
+    EXPECT_EQ(scenario.readHandOver().CopyMode, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Posting, FailedPrecondition, ::testing::ValuesIn(Preconditions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Posting, EscAtTheFirstPromptEndsWithoutAnyCheck) {
+    writeFile(scenario.dataPath() + "PBTRCTL.DAT", "13,1987\r\n");
+    scenario.setKeys("x snap ASK Esc");
+    const RunResult result = scenario.run("HXFXFER");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::string screen = scenario.snapshot("EXIT");
+    EXPECT_NE(screen.find("Checking interface files......"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("You must"), std::string::npos);
+    EXPECT_TRUE(shows(scenario, "ASK", "bells 1"));  // the refused x
+    EXPECT_EQ(untouchedFiles(scenario), before);
+}
+
+TEST_F(Posting, AMissingBillingPeriodFileGoesToTheErrorTrapAndBackToTheMenu) {
+    std::remove((scenario.dataPath() + "PBTRCTL.DAT").c_str());
+    scenario.setKeys("Enter snap ERROR Enter");
+    const RunResult result = scenario.run("HXFXFER");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_TRUE(shows(scenario, "ERROR", "53")) << scenario.snapshot("ERROR");
+    EXPECT_EQ(scenario.readHandOver().CopyMode, "");
+    EXPECT_EQ(untouchedFiles(scenario), before);
+}
+
+TEST_F(Posting, AtTheStartOfANewYearOneStartPostsIntoAnEmptyMaster) {
+    writeFile(scenario.dataPath() + "PBTRCTL.DAT", " \"1\" , 1988\r\n");
+    // A new master left by a stopped run must not leak into the new year.
+    velmoData({"create", scenario.dataPath(), "THMSTNEW"});
+    velmoData({"load", scenario.dataPath(), "THMSTNEW", postingFile("master.txt")});
+    scenario.setKeys("Enter idle 9 snap DONE Esc");
+    const RunResult result = scenario.run("HXFXFER");
+    EXPECT_EQ(result.out, "next: LEDGPOST\n") << result.err;
+    EXPECT_TRUE(shows(scenario, "DONE", PostedMessage));
+    EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_newyear.txt"));
+    EXPECT_EQ(dump(scenario, "THRUNCTL"), golden("runcontrol_newyear.txt"));
+    EXPECT_EQ(dump(scenario, "PBTRINT"), "");
+}
+
+TEST_F(Posting, AFailedCopyPostsNothing) {
+    HandOverArea area = scenario.menuArea();
+    area.CopyMode = "COPY";
+    area.CopyStatus = 1;
+    scenario.writeHandOver(area);
+    scenario.setKeys("snap FAILED Esc");
+    const RunResult result = scenario.run("HXFXFER");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_TRUE(shows(scenario, "FAILED", UnsuccessfulMessage));
+    EXPECT_EQ(untouchedFiles(scenario), before);
+    EXPECT_EQ(scenario.readHandOver().CopyMode, "");
+}
+
+TEST_F(Posting, TheCopyProgramRefusesInstructionsThatLeaveTheDataFolder) {
+    scenario.setKeys("Enter");
+    ASSERT_EQ(scenario.run("HXFXFER").out, "next: KVXCOPY2\n");
+    writeFile(scenario.dataPath() + "KVXCOPY.001",
+              "\"THMASTER.DAT\",\"../THMSTNEW.DAT\",64\r\n\"THMASTER.IDX\",\"THMSTNEW.IDX\",256\r\n");
+    scenario.setKeys("");
+    const RunResult copy = scenario.run("KVXCOPY2");
+    EXPECT_EQ(copy.out, "next: HXFXFER\n") << copy.err;
+    EXPECT_NE(scenario.readHandOver().CopyStatus, 0);
+    EXPECT_FALSE(std::ifstream(scenario.folder() + "/THMSTNEW.DAT").good());
+    scenario.setKeys("snap FAILED Esc");
+    EXPECT_EQ(scenario.run("HXFXFER").out, "next: VELMENU\n");
+    EXPECT_TRUE(shows(scenario, "FAILED", UnsuccessfulMessage));
+    EXPECT_EQ(untouchedFiles(scenario), before);
+}
+
+TEST_F(Posting, EscDuringTheMonthResetLeavesEveryFileAsItWas) {
+    // The reset reads a key after each record: the Esc typed ahead stops it after the first.
+    const RunResult result = runFromMenu("5 Enter !Esc snap STOPPED Esc Esc");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(shows(scenario, "STOPPED", UnsuccessfulMessage));
+    EXPECT_TRUE(shows(scenario, "STOPPED", "Press <Esc> to return to the menu."));
+    EXPECT_EQ(untouchedFiles(scenario), before);
+    // The copy and its instruction file stay until the next first start begins again.
+    EXPECT_TRUE(std::ifstream(scenario.dataPath() + "KVXCOPY.001").good());
+    EXPECT_EQ(scenario.readHandOver().CopyMode, "");
+
+    runFromMenu("5 Enter Esc x Esc");
+    EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
+}
+
+TEST_F(Posting, EscDuringThePostingLeavesEveryFileAsItWasAndRemovesTheNewMaster) {
+    // Four records reset without a key, then the Esc reaches the posting pass.
+    const RunResult result = runFromMenu("5 Enter idle 4 !Esc snap STOPPED Esc Esc");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(shows(scenario, "STOPPED", UnsuccessfulMessage));
+    EXPECT_EQ(untouchedFiles(scenario), before);
+    for (const char* gone : {"THMSTNEW.DAT", "THMSTNEW.IDX", "KVXCOPY.001"})
+        EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
+}
+
+TEST_F(Posting, ASumTooLargeForItsFieldStopsThePostingAndNamesTheRecord) {
+    reload(scenario, "THMASTER",
+           "00420001001007B   10.00      250.00   120.50 9999999999.99\n");
+    before = untouchedFiles(scenario);
+    // One record reset, then the first transaction finds the sum too large.
+    const RunResult result = runFromMenu("5 Enter idle 2 snap STOPPED Esc Esc");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(shows(scenario, "STOPPED",
+                      "Year-to-date payroll costs of 00420001001007B would be too large."))
+        << scenario.snapshot("STOPPED");
+    EXPECT_TRUE(shows(scenario, "STOPPED", UnsuccessfulMessage));
+    EXPECT_EQ(untouchedFiles(scenario), before);
+    EXPECT_FALSE(std::ifstream(scenario.dataPath() + "THMSTNEW.DAT").good());
+}
+
+TEST_F(Posting, AnInterfaceFileWithoutItsIndexKeepsItsTransactions) {
+    std::remove((scenario.dataPath() + "PBTRINT.IDX").c_str());
+    runFromMenu("5 Enter Esc x Esc");
+    EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
+}
+
+}  // namespace
+
+}  // namespace velmo
