@@ -131,7 +131,7 @@ TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNew) {
     for (int round = 0; round < 25; ++round) {
         scenario.setKeys(keys);
         // The script position is kept across runs; start it afresh each round.
-        ::unlink((scenario.handOverPath() + ".keys").c_str());
+        ::unlink((scenario.handOverPath() + ".keystate").c_str());
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("VELMO_HANDOVER", scenario.handOverPath().c_str(), 1);
