@@ -84,12 +84,15 @@ TEST(KeyScript, NamesFileLineAndTokenOfAnError) {
         {"idle 0", "keys.txt:1: '0' is not a number from 1 to 100000"},
         {"idle 100001", "keys.txt:1: '100001' is not a number from 1 to 100000"},
         {"snap", "keys.txt:1: 'snap' needs a name"},
-        {"post ../x", "keys.txt:1: 'post' needs a name of letters, digits, '.', '_' or '-' "
-                      "(not starting with '.')"},
-        {"await .hidden", "keys.txt:1: 'await' needs a name of letters, digits, '.', '_' or '-' "
-                          "(not starting with '.')"},
-        {"\"\xe2\x82\xac\"", "keys.txt:1: '\xe2\x82\xac' has a character that code page 437 "
-                             "does not have"},
+        {"post ../x",
+         "keys.txt:1: 'post' needs a name of letters, digits, '.', '_' or '-' "
+         "(not starting with '.')"},
+        {"await .hidden",
+         "keys.txt:1: 'await' needs a name of letters, digits, '.', '_' or '-' "
+         "(not starting with '.')"},
+        {"\"\xe2\x82\xac\"",
+         "keys.txt:1: '\xe2\x82\xac' has a character that code page 437 "
+         "does not have"},
         {"\xff", "keys.txt:1: '\xff' is not UTF-8 text"},
     };
     for (const ErrorCase& c : cases) {
