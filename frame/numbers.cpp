@@ -146,7 +146,7 @@ double readNumber(std::string_view text) {
     return value == 0 ? 0.0 : value;
 }
 
-std::string amountText(double amount) {
+std::string AmountText(double amount) {
     if (!std::isfinite(amount)) return shortestText(amount);
     // The sum is taken in its 16-digit decimal form, so that a binary value just below a whole
     // cent (1.145 + 0.005 = 1.1499999999999999) counts as the cent it stands for.
@@ -162,7 +162,7 @@ std::string amountText(double amount) {
 
 std::optional<std::string> amountField(double amount, int width) {
     if (!std::isfinite(amount)) return std::nullopt;
-    const std::string text = amountText(amount);
+    const std::string text = AmountText(amount);
     if (static_cast<int>(text.size()) > width) return std::nullopt;
     return std::string(width - text.size(), ' ') + text;
 }

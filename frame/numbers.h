@@ -16,7 +16,7 @@ double readNumber(std::string_view text);
 
 // An amount as it is written into an amount field: "-" when negative, the whole part, ".", and
 // the first two decimals of the absolute value plus 0.005 (cut, not rounded again).
-std::string amountText(double amount);
+std::string AmountText(double amount);
 // The amount text right-justified in a field of the given width, blank-filled on the left;
 // nothing when it is longer than the field.
 std::optional<std::string> amountField(double amount, int width);

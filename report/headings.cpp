@@ -62,23 +62,23 @@ HeadingLines buildHeadings(std::string_view title, int leftMargin, std::string_v
     const int W = width;
     HeadingLines lines;
 
-    lines.line1 = std::string(L - 1, ' ') + R"(\     \  \   \)" +
-                  std::string(std::max(W - L - 22, 0), ' ') + "Page ####";
+    lines.HeadingLine1 = std::string(L - 1, ' ') + R"(\     \  \   \)" +
+                         std::string(std::max(W - L - 22, 0), ' ') + "Page ####";
     const int titleLength = static_cast<int>(title.size());
     const int titleColumn = (W - titleLength) / 2 + 1;
     if (titleLength + titleColumn <= W - 10 && titleColumn >= L + 16) {
-        writeOver(lines.line1, titleColumn, title);
+        writeOver(lines.HeadingLine1, titleColumn, title);
     }
 
-    lines.line2 = std::string(W, ' ');
-    writeOver(lines.line2, L, code.substr(0, 2));
+    lines.HeadingLine2 = std::string(W, ' ');
+    writeOver(lines.HeadingLine2, L, code.substr(0, 2));
     std::string name(company);
     std::replace(name.begin(), name.end(), '\0', ' ');
     const std::string_view trimmed = trimmedBlanks(name);
     const int nameLength = static_cast<int>(trimmed.size());
     const int nameColumn = (W - nameLength) / 2 + 1;
     if (nameLength + nameColumn < W && nameColumn > L + 3) {
-        writeOver(lines.line2, nameColumn, trimmed);
+        writeOver(lines.HeadingLine2, nameColumn, trimmed);
     }
     return lines;
 }

@@ -29,8 +29,8 @@ std::string dateText(const DateTime& now);
 std::string timeText(const DateTime& now);
 
 struct HeadingLines {
-    std::string line1;  // a format mask for the date, time and page number
-    std::string line2;  // text
+    std::string HeadingLine1;  // a format mask for the date, time and page number
+    std::string HeadingLine2;  // text
 };
 
 // Line 1: the date and time fields from column leftMargin, "Page ####" at the right end, and

@@ -53,7 +53,7 @@ std::vector<std::string> splitAtBlanks(std::string_view text) {
     }
 }
 
-// "job-YYYYMMDD-HHMMSS-mmm-PID-N.prn": in time order, unique with the process and a count.
+// "job-YYYYMMDD-HHMMSS-mmm-PID-NNNNNN.prn": in time order, unique with the process and a count.
 std::string jobName(int count) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -63,7 +63,7 @@ std::string jobName(int count) {
     std::tm local{};
     localtime_r(&seconds, &local);
     char name[128];
-    std::snprintf(name, sizeof name, "job-%04d%02d%02d-%02d%02d%02d-%03ld-%ld-%d.prn",
+    std::snprintf(name, sizeof name, "job-%04d%02d%02d-%02d%02d%02d-%03ld-%ld-%06d.prn",
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min, local.tm_sec, milliseconds, static_cast<long>(getpid()), count);
     return name;

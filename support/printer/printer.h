@@ -3,7 +3,7 @@
 // a failed step; no failure is ever swallowed.
 //
 // LPT1: goes to a destination named by VELMO_PRINTER, or else by the installation:
-//   a folder      one new file per job, "job-YYYYMMDD-HHMMSS-mmm-PID-N.prn", written under the
+//   a folder      one new file per job, "job-YYYYMMDD-HHMMSS-mmm-PID-NNNNNN.prn", written under the
 //                 name + ".part" and renamed when the job is closed, so that a spooler watching
 //                 the folder sees whole jobs only
 //   a file        each job appended to it

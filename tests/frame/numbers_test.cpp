@@ -73,7 +73,7 @@ TEST(AmountText, WritesTwoDecimalsOfTheValuePlusHalfACent) {
         {1e15, "1000000000000000.00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(amountText(c.amount), c.text) << c.amount;
+        EXPECT_EQ(AmountText(c.amount), c.text) << c.amount;
     }
 }
 

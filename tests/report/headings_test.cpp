@@ -43,20 +43,21 @@ TEST(BuildHeadings, EmployeeReportAtWidth130) {
 
     // Line 1: date field at columns 1-7, time field at 10-14, the title (28 characters) from
     // column (130 - 28) / 2 + 1 = 52, "Page ####" at 122-130.
-    ASSERT_EQ(lines.line1.size(), 130u);
-    EXPECT_EQ(lines.line1.substr(0, 14), R"(\     \  \   \)");
-    EXPECT_EQ(lines.line1.substr(14, 37), std::string(37, ' '));
-    EXPECT_EQ(lines.line1.substr(51, 28), "EMPLOYEE TIME HISTORY REPORT");
-    EXPECT_EQ(lines.line1.substr(79, 42), std::string(42, ' '));
-    EXPECT_EQ(lines.line1.substr(121), "Page ####");
+    ASSERT_EQ(lines.HeadingLine1.size(), 130u);
+    EXPECT_EQ(lines.HeadingLine1.substr(0, 14), R"(\     \  \   \)");
+    EXPECT_EQ(lines.HeadingLine1.substr(14, 37), std::string(37, ' '));
+    EXPECT_EQ(lines.HeadingLine1.substr(51, 28), "EMPLOYEE TIME HISTORY REPORT");
+    EXPECT_EQ(lines.HeadingLine1.substr(79, 42), std::string(42, ' '));
+    EXPECT_EQ(lines.HeadingLine1.substr(121), "Page ####");
 
-    const std::string printed = formatMask(lines.line1, {"21DEC87 ", "09:05", 3});
+    const std::string printed = formatMask(lines.HeadingLine1, {"21DEC87 ", "09:05", 3});
     EXPECT_EQ(printed, "21DEC87  09:05" + std::string(37, ' ') + "EMPLOYEE TIME HISTORY REPORT" +
                            std::string(42, ' ') + "Page    3");
 
     // Line 2: the code at column 1, "ACME ADVERTISING" (16) from column (130 - 16) / 2 + 1 = 58.
-    ASSERT_EQ(lines.line2.size(), 130u);
-    EXPECT_EQ(lines.line2, "TH" + std::string(55, ' ') + "ACME ADVERTISING" + std::string(57, ' '));
+    ASSERT_EQ(lines.HeadingLine2.size(), 130u);
+    EXPECT_EQ(lines.HeadingLine2,
+              "TH" + std::string(55, ' ') + "ACME ADVERTISING" + std::string(57, ' '));
 }
 
 TEST(BuildHeadings, TitleLeftOutWhenItWouldStartLeftOfTheMarginPlus16) {
@@ -73,15 +74,15 @@ TEST(BuildHeadings, TitleLeftOutWhenItWouldStartLeftOfTheMarginPlus16) {
     for (const auto& c : cases) {
         const std::string title(c.titleLength, 'T');
         const HeadingLines lines = buildHeadings(title, c.margin, "TH", "X", 130);
-        const std::string stripped = formatMask(lines.line1, {"", "", 1});
+        const std::string stripped = formatMask(lines.HeadingLine1, {"", "", 1});
         const size_t column = (130 - c.titleLength) / 2;
         EXPECT_EQ(stripped.substr(column, c.titleLength) == title, c.shown) << c.titleLength;
         if (!c.shown) {
             EXPECT_EQ(stripped.find('T'), std::string::npos);
         }
         // The date, time and page fields stay.
-        EXPECT_EQ(lines.line1.substr(c.margin - 1, 14), R"(\     \  \   \)");
-        EXPECT_EQ(lines.line1.substr(121), "Page ####");
+        EXPECT_EQ(lines.HeadingLine1.substr(c.margin - 1, 14), R"(\     \  \   \)");
+        EXPECT_EQ(lines.HeadingLine1.substr(121), "Page ####");
     }
 }
 
@@ -94,11 +95,11 @@ TEST(BuildHeadings, CompanyNameCentredWhenItFits) {
         const std::string name(c.nameLength, 'N');
         const HeadingLines lines = buildHeadings("T", 1, "TH", "  " + name + "  ", 130);
         const size_t column = (130 - c.nameLength) / 2;
-        EXPECT_EQ(lines.line2.substr(column, c.nameLength) == name, c.shown) << c.nameLength;
-        EXPECT_EQ(lines.line2.substr(0, 2), "TH");
-        EXPECT_EQ(lines.line2.size(), 130u);
+        EXPECT_EQ(lines.HeadingLine2.substr(column, c.nameLength) == name, c.shown) << c.nameLength;
+        EXPECT_EQ(lines.HeadingLine2.substr(0, 2), "TH");
+        EXPECT_EQ(lines.HeadingLine2.size(), 130u);
     }
-    EXPECT_EQ(buildHeadings("T", 5, "THX", "", 130).line2,
+    EXPECT_EQ(buildHeadings("T", 5, "THX", "", 130).HeadingLine2,
               "    TH" + std::string(124, ' '));  // code cut to 2, at the margin
 }
 
