@@ -22,9 +22,9 @@ std::string AmountText(double amount);
 std::optional<std::string> amountField(double amount, int width);
 
 // The shortest decimal text of a number: a blank for a value that is not negative, "-"
-// otherwise, then at most 7 (float) or 16 (double) significant digits with no leading zero
-// before the point (" .5"); a value that needs more digit places than that in plain form is
-// written with an exponent (" 1.234568E+08", "-1E-10").
+// otherwise, then the fewest significant digits that read back as the same value, at most 7
+// for a float and 16 for a double, with no zero before the point (" .5"). A value that needs
+// more digit places than that in plain form takes an exponent (" 1.234568E+08", "-1E-10").
 std::string shortestText(float value);
 std::string shortestText(double value);
 
