@@ -63,7 +63,7 @@ ProgressDisplay::ProgressDisplay(Screen& screen, ProgressColours colours,
       showMessageOnLine25_(std::move(showMessageOnLine25)),
       clock_(std::move(clock)) {}
 
-void ProgressDisplay::writeValue(int row, int column, const std::string& text, ColourPair colour) {
+void ProgressDisplay::writeValue(int row, int column, const std::string& text, Colours colour) {
     const unsigned char before = screen_.attribute();
     screen_.setColour(colour.foreground, colour.background);
     screen_.write(row, column, text);

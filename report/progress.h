@@ -7,19 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "frame/program.h"
 #include "support/clock.h"
 #include "support/terminal/screen.h"
 
 namespace velmo {
 
-struct ColourPair {
-    int foreground = 7;
-    int background = 0;
-};
-
 struct ProgressColours {
-    ColourPair normal;   // labels and the total
-    ColourPair message;  // the values that change
+    Colours normal;   // labels and the total
+    Colours message;  // the values that change
 };
 
 // hh:mm:ss of a time of day.
@@ -53,7 +49,7 @@ class ProgressDisplay {
     int16_t done() const { return done_; }
 
   private:
-    void writeValue(int row, int column, const std::string& text, ColourPair colour);
+    void writeValue(int row, int column, const std::string& text, Colours colour);
 
     Screen& screen_;
     ProgressColours colours_;
