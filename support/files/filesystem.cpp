@@ -70,6 +70,9 @@ int FileSystem::unlock(int fd, off_t offset) {
     return ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
+int FileSystem::admitIndexWrite(const std::string&) { return 0; }
+int FileSystem::admitIndexSync(const std::string&) { return 0; }
+
 namespace {
 FileSystem operatingSystem;
 FileSystem* current = &operatingSystem;

@@ -15,7 +15,7 @@ namespace velmo {
 // Operation codes of the record service.
 namespace op {
 constexpr int16_t Reset = -1, Open = 0, Close = 1, Add = 2, Rewrite = 3, Delete = 4, Find = 5,
-                  Next = 6, Previous = 7, FindFrom = 9, First = 12, OpenAndBuild = 14,
+                  Next = 6, Previous = 7, FindFrom = 9, First = 12, Last = 13, OpenAndBuild = 14,
                   GetPosition = 22, ReturnToPosition = 23, StartSearch = 26, CurrentKey = 27;
 }
 
@@ -77,6 +77,9 @@ public:
 
     // Closes every file still open (at the end of a program).
     void closeAll();
+
+    // The words of the last failure that set ErrorNumber (for tools and the error report).
+    const std::string& lastErrorText() const;
 };
 
 }  // namespace velmo
