@@ -123,7 +123,7 @@ void IndexStore::open(const std::string& path, bool writable) {
     db_ = openDatabase(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     try {
         executeOn(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", path);
-        Statement meta(db_, "SELECT value FROM meta WHERE name = ?1");
+        Statement meta(db_, "SELECT value FROM meta WHERE name = CAST(?1 AS TEXT)");
         auto value = [&](const char* name) -> Statement& {
             meta.reset();
             meta.bind(1, std::string_view(name));
