@@ -15,7 +15,9 @@ namespace {
 constexpr off_t LockOffset = off_t{1} << 62;
 }  // namespace
 
-DataFile::~DataFile() { close(); }
+DataFile::~DataFile() {
+    close();
+}
 
 void DataFile::open(const std::string& path) {
     close();
@@ -93,6 +95,8 @@ void DataFile::lock(bool exclusive) {
         throwSystemError("cannot lock " + path_);
 }
 
-void DataFile::unlock() { fileSystem().unlock(fd_, LockOffset); }
+void DataFile::unlock() {
+    fileSystem().unlock(fd_, LockOffset);
+}
 
 }  // namespace velmo

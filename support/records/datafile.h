@@ -9,7 +9,7 @@
 namespace velmo {
 
 class DataFile {
-public:
+  public:
     DataFile() = default;
     ~DataFile();
     DataFile(const DataFile&) = delete;
@@ -38,7 +38,7 @@ public:
     void lock(bool exclusive);
     void unlock();
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
     bool writable_ = false;
@@ -47,7 +47,7 @@ private:
 
 // Holds the pair's lock for a scope.
 class PairLock {
-public:
+  public:
     PairLock(DataFile& file, bool exclusive, bool take = true) : file_(take ? &file : nullptr) {
         if (file_) file_->lock(exclusive);
     }
@@ -57,7 +57,7 @@ public:
     PairLock(const PairLock&) = delete;
     PairLock& operator=(const PairLock&) = delete;
 
-private:
+  private:
     DataFile* file_;
 };
 

@@ -147,7 +147,9 @@ long FilePair::liveCount() {
     return index_.liveCount();
 }
 
-void FilePair::fitBuffer() { buffer_.resize(static_cast<size_t>(recordLength()), ' '); }
+void FilePair::fitBuffer() {
+    buffer_.resize(static_cast<size_t>(recordLength()), ' ');
+}
 
 void FilePair::take(const FoundRecord& found) {
     std::string image;

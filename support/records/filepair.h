@@ -15,7 +15,7 @@
 namespace velmo {
 
 class FilePair {
-public:
+  public:
     FilePair() = default;
     ~FilePair();
     FilePair(const FilePair&) = delete;
@@ -44,7 +44,7 @@ public:
     int16_t position(int key, long& slot, std::string& keyBytes) const;
     int16_t returnTo(int key, long slot, const std::string& keyBytes);
 
-private:
+  private:
     // What the program last read or wrote: the base of next/previous and of the change test.
     struct Current {
         long slot;

@@ -15,7 +15,9 @@ namespace {
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 60000;
 
-std::string keyTable(int key) { return "key" + std::to_string(key); }
+std::string keyTable(int key) {
+    return "key" + std::to_string(key);
+}
 
 std::string schemaOf(int keyCount) {
     std::string sql =
@@ -75,7 +77,9 @@ void executeOn(sqlite3* db, const std::string& sql, const std::string& what) {
 
 }  // namespace
 
-IndexStore::~IndexStore() { close(); }
+IndexStore::~IndexStore() {
+    close();
+}
 
 void IndexStore::create(const std::string& path, const IndexDefinition& block, bool building) {
     const std::optional<KeyDefinition> definition = readIndexDefinition(block);
@@ -146,11 +150,11 @@ void IndexStore::open(const std::string& path, bool writable) {
         close();
         if (error.errorNumber() == 53) throw;
         // A file that SQLite cannot read as one of our indexes is a damaged index.
-        throw RecordError(error.errorNumber() == 61 || error.errorNumber() == 72 ||
-                                  error.errorNumber() == 70
-                              ? error.errorNumber()
-                              : DamagedIndexError,
-                          error.detail(), error.what());
+        throw RecordError(
+            error.errorNumber() == 61 || error.errorNumber() == 72 || error.errorNumber() == 70
+                ? error.errorNumber()
+                : DamagedIndexError,
+            error.detail(), error.what());
     }
 }
 
@@ -263,7 +267,9 @@ void IndexStore::setVersion(long slot, int64_t version) {
     setVersion_.bind(1, int64_t{slot}).bind(2, version).run();
 }
 
-void IndexStore::removeRecord(long slot) { removeRecord_.bind(1, int64_t{slot}).run(); }
+void IndexStore::removeRecord(long slot) {
+    removeRecord_.bind(1, int64_t{slot}).run();
+}
 
 std::optional<std::pair<long, int64_t>> IndexStore::lowestFree() {
     StatementUse use(lowestFree_);
@@ -271,7 +277,9 @@ std::optional<std::pair<long, int64_t>> IndexStore::lowestFree() {
     return std::make_pair(static_cast<long>(use->integer(0)), use->integer(1));
 }
 
-void IndexStore::removeFree(long slot) { removeFree_.bind(1, int64_t{slot}).run(); }
+void IndexStore::removeFree(long slot) {
+    removeFree_.bind(1, int64_t{slot}).run();
+}
 
 void IndexStore::addFree(long slot, int64_t version) {
     addFree_.bind(1, int64_t{slot}).bind(2, version).run();
@@ -297,7 +305,9 @@ std::vector<RedoRow> IndexStore::redoRows() {
     return rows;
 }
 
-void IndexStore::clearRedo() { clearRedo_.run(); }
+void IndexStore::clearRedo() {
+    clearRedo_.run();
+}
 
 void IndexStore::putRedo(long slot, const std::string& image, int64_t token) {
     putRedo_.bind(1, int64_t{slot}).bind(2, image).bind(3, token).run();
@@ -308,7 +318,9 @@ bool IndexStore::building() {
     return use->step() && use->integer(0) != 0;
 }
 
-void IndexStore::setBuilding(bool on) { setBuilding_.bind(1, int64_t{on ? 1 : 0}).run(); }
+void IndexStore::setBuilding(bool on) {
+    setBuilding_.bind(1, int64_t{on ? 1 : 0}).run();
+}
 
 std::vector<std::pair<std::string, long>> IndexStore::keyEntries(int key) {
     Statement all(db_, "SELECT key, record FROM " + keyTable(key) + " ORDER BY key, record");
@@ -331,6 +343,8 @@ std::vector<long> IndexStore::freeSlots() {
     return slots;
 }
 
-void IndexStore::execute(const char* sql) { executeOn(db_, sql, path_); }
+void IndexStore::execute(const char* sql) {
+    executeOn(db_, sql, path_);
+}
 
 }  // namespace velmo

@@ -32,7 +32,7 @@ struct RedoRow {
 enum class Lookup { Exact, From, Next, Previous, First, Last };
 
 class IndexStore {
-public:
+  public:
     IndexStore() = default;
     ~IndexStore();
     IndexStore(const IndexStore&) = delete;
@@ -61,8 +61,7 @@ public:
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
     // Lookups in the order of one key; `key` and `slot` are the reference point.
-    std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes,
-                                    long slot);
+    std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot);
     std::optional<FoundRecord> bySlot(long slot);
 
     std::optional<long> holderOfKey0(const std::string& keyBytes);
@@ -93,7 +92,7 @@ public:
     std::vector<long> liveSlots();
     std::vector<long> freeSlots();
 
-private:
+  private:
     struct KeyStatements {
         Statement lookups[6];
         Statement insert, remove;

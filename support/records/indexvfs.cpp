@@ -27,8 +27,12 @@ sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs indexVfs;
 sqlite3_io_methods indexMethods;
 
-sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<IndexFile*>(file)->real; }
-const std::string& pathOf(sqlite3_file* file) { return *reinterpret_cast<IndexFile*>(file)->path; }
+sqlite3_file* realOf(sqlite3_file* file) {
+    return reinterpret_cast<IndexFile*>(file)->real;
+}
+const std::string& pathOf(sqlite3_file* file) {
+    return *reinterpret_cast<IndexFile*>(file)->path;
+}
 
 int refuse(int writeCode) {
     refusedErrno = errno;
@@ -60,15 +64,21 @@ int xSync(sqlite3_file* f, int flags) {
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return realOf(f)->pMethods->xFileSize(realOf(f), size);
 }
-int xLock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xLock(realOf(f), level); }
-int xUnlock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xUnlock(realOf(f), level); }
+int xLock(sqlite3_file* f, int level) {
+    return realOf(f)->pMethods->xLock(realOf(f), level);
+}
+int xUnlock(sqlite3_file* f, int level) {
+    return realOf(f)->pMethods->xUnlock(realOf(f), level);
+}
 int xCheckReservedLock(sqlite3_file* f, int* out) {
     return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
 }
 int xFileControl(sqlite3_file* f, int op, void* arg) {
     return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
 }
-int xSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int xSectorSize(sqlite3_file* f) {
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
 int xDeviceCharacteristics(sqlite3_file* f) {
     return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
 }
@@ -101,8 +111,12 @@ int xFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
 int xRandomness(sqlite3_vfs*, int size, char* out) {
     return realVfs->xRandomness(realVfs, size, out);
 }
-int xSleep(sqlite3_vfs*, int micro) { return realVfs->xSleep(realVfs, micro); }
-int xCurrentTime(sqlite3_vfs*, double* out) { return realVfs->xCurrentTime(realVfs, out); }
+int xSleep(sqlite3_vfs*, int micro) {
+    return realVfs->xSleep(realVfs, micro);
+}
+int xCurrentTime(sqlite3_vfs*, double* out) {
+    return realVfs->xCurrentTime(realVfs, out);
+}
 int xGetLastError(sqlite3_vfs*, int size, char* out) {
     return realVfs->xGetLastError(realVfs, size, out);
 }
@@ -153,7 +167,11 @@ const char* indexVfsName() {
     return indexVfs.zName;
 }
 
-int refusedIndexErrno() { return refusedErrno; }
-void clearRefusedIndexErrno() { refusedErrno = 0; }
+int refusedIndexErrno() {
+    return refusedErrno;
+}
+void clearRefusedIndexErrno() {
+    refusedErrno = 0;
+}
 
 }  // namespace velmo

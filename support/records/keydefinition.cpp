@@ -11,7 +11,9 @@ namespace {
 constexpr size_t LongestKeyAt = 5, MarkerAt = 49, RecordLengthAt = 51, FlagAt = 53, KeysAt = 54,
                  KeysEnd = 249, TrailerAt = 253;
 
-int word(const IndexDefinition& block, size_t at) { return block[at] | (block[at + 1] << 8); }
+int word(const IndexDefinition& block, size_t at) {
+    return block[at] | (block[at + 1] << 8);
+}
 void putWord(IndexDefinition& block, size_t at, int value) {
     block[at] = static_cast<unsigned char>(value & 0xFF);
     block[at + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);

@@ -14,6 +14,8 @@ void throwSystemError(const std::string& what) {
     throw RecordError(dosErrorFromErrno(error), error, what + ": " + std::strerror(error));
 }
 
-void throwDamaged(const std::string& what) { throw RecordError(DamagedIndexError, 0, what); }
+void throwDamaged(const std::string& what) {
+    throw RecordError(DamagedIndexError, 0, what);
+}
 
 }  // namespace velmo

@@ -9,14 +9,14 @@
 namespace velmo {
 
 class RecordError : public std::runtime_error {
-public:
+  public:
     RecordError(int errorNumber, int detail, const std::string& what)
         : std::runtime_error(what), errorNumber_(errorNumber), detail_(detail) {}
 
     int errorNumber() const { return errorNumber_; }
     int detail() const { return detail_; }
 
-private:
+  private:
     int errorNumber_;
     int detail_;
 };

@@ -51,8 +51,7 @@ int16_t clampToWord(long value) {
 
 OpenFile* fileOf(const RecordRequest& request) {
     auto found = state().files.find(request.OpenHandle);
-    if (found == state().files.end() || found->second.serial != request.StateHandle)
-        return nullptr;
+    if (found == state().files.end() || found->second.serial != request.StateHandle) return nullptr;
     return &found->second;
 }
 
@@ -91,8 +90,8 @@ void open(RecordRequest& request, const RecordContext& context) {
     }
     int16_t handle = 1;
     while (state().files.count(handle)) ++handle;
-    const int16_t serial = state().lastSerial = static_cast<int16_t>(
-        state().lastSerial == 32767 ? 1 : state().lastSerial + 1);
+    const int16_t serial = state().lastSerial =
+        static_cast<int16_t>(state().lastSerial == 32767 ? 1 : state().lastSerial + 1);
     request.RecordLength = static_cast<int16_t>(pair->recordLength());
     request.DataFileNumber = static_cast<int16_t>(number);
     request.OpenHandle = handle;
@@ -223,8 +222,7 @@ std::string& RecordService::buffer(int dataFileNumber) {
     throw std::out_of_range("no open file has number " + std::to_string(dataFileNumber));
 }
 
-void RecordService::requestBatchedWrites(const std::string& dataPath,
-                                         const std::string& fileName) {
+void RecordService::requestBatchedWrites(const std::string& dataPath, const std::string& fileName) {
     state().batchRequests.insert({dataPath, trimmedName(fileName)});
 }
 
@@ -238,6 +236,8 @@ void RecordService::closeAll() {
     }
 }
 
-const std::string& RecordService::lastErrorText() const { return state().lastError; }
+const std::string& RecordService::lastErrorText() const {
+    return state().lastError;
+}
 
 }  // namespace velmo

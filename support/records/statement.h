@@ -11,7 +11,7 @@
 namespace velmo {
 
 class Statement {
-public:
+  public:
     Statement() = default;
     Statement(sqlite3* db, const std::string& sql);
     ~Statement();
@@ -30,21 +30,21 @@ public:
     bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     std::string bytes(int column) const;
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
 };
 
 // Resets a statement when a scope ends, so that it holds no read transaction open.
 class StatementUse {
-public:
+  public:
     explicit StatementUse(Statement& statement) : statement_(statement) {}
     ~StatementUse() { statement_.reset(); }
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
     Statement* operator->() { return &statement_; }
 
-private:
+  private:
     Statement& statement_;
 };
 

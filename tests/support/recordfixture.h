@@ -32,7 +32,7 @@ inline FileNumberTable& testFileNumbers() {
 }
 
 class TestPair {
-public:
+  public:
     TestPair(const std::string& folder, const std::string& name,
              const IndexDefinition& definition = testDefinition())
         : definition_(definition) {
@@ -79,7 +79,7 @@ public:
 
     RecordRequest request;
 
-private:
+  private:
     IndexDefinition definition_;
     RecordContext context_{};
 };

@@ -16,7 +16,7 @@ namespace velmo {
 namespace {
 
 class RecordServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { file.build(); }
 
     // The first four characters of the records met walking from `start` with `step`.
@@ -186,8 +186,8 @@ TEST_F(RecordServiceTest, StartSearchTakesTheKeySegmentsUpToTheFirstBlankOne) {
         const char* buffer;
         const char* prefix;
     };
-    for (const Case& c : {Case{"AABBCC", "AABBCC"}, Case{"AA  CC", "AA"}, Case{"AAB CC", "AAB CC"}, Case{"AA    ", "AA"},
-                          Case{"      ", ""}}) {
+    for (const Case& c : {Case{"AABBCC", "AABBCC"}, Case{"AA  CC", "AA"}, Case{"AAB CC", "AAB CC"},
+                          Case{"AA    ", "AA"}, Case{"      ", ""}}) {
         search.set(c.buffer);
         EXPECT_EQ(search.ok(op::StartSearch), 0);
         EXPECT_EQ(search.request.SearchKey, c.prefix) << c.buffer;
@@ -245,8 +245,7 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
          230},
         {"index missing", [](const std::string& base) { std::remove((base + ".IDX").c_str()); },
          53},
-        {"data missing", [](const std::string& base) { std::remove((base + ".DAT").c_str()); },
-         53},
+        {"data missing", [](const std::string& base) { std::remove((base + ".DAT").c_str()); }, 53},
         {"index damaged",
          [](const std::string& base) {
              std::fstream(base + ".IDX", std::ios::in | std::ios::out | std::ios::binary)
