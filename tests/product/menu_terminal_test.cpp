@@ -8,9 +8,24 @@
 namespace velmo {
 namespace {
 
+// Screen rows without their trailing blanks: tmux keeps those only where a program wrote them,
+// not where the terminal cleared to the end of the line.
+std::string visible(const std::string& rows) {
+    std::string result, line;
+    for (char c : rows) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        result += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        line.clear();
+    }
+    return result;
+}
+
 // The 25 rows of a snapshot, without its cursor line.
 std::string rowsOf(const std::string& snapshot) {
-    return snapshot.substr(0, snapshot.rfind("cursor "));
+    return visible(snapshot.substr(0, snapshot.rfind("cursor ")));
 }
 
 TEST(RealTerminal, MenuAndZeroingLookAsTheHeadlessScreens) {
@@ -31,11 +46,11 @@ TEST(RealTerminal, MenuAndZeroingLookAsTheHeadlessScreens) {
     tmux.start("env -u VELMO_HANDOVER LANG=C.UTF-8 VELMO_TERMINAL=curses " +
                std::string(VELMO_BIN_DIR) + "/VELMENU " + conf + "; echo $? >" +
                scenario.folder() + "/status");
-    EXPECT_EQ(tmux.awaitText("Press <Esc> to leave the menu."), menu);
+    EXPECT_EQ(visible(tmux.awaitText("Press <Esc> to leave the menu.")), menu);
     tmux.sendKey("6");
-    EXPECT_EQ(tmux.awaitText("Press <F9> to begin"), confirm);
+    EXPECT_EQ(visible(tmux.awaitText("Press <F9> to begin")), confirm);
     tmux.sendKey("Escape");
-    EXPECT_EQ(tmux.awaitText("Press <Esc> to leave the menu."), menu);
+    EXPECT_EQ(visible(tmux.awaitText("Press <Esc> to leave the menu.")), menu);
     tmux.sendKey("Escape");
     for (int i = 0; i < 500 && !std::filesystem::exists(scenario.folder() + "/status"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
