@@ -85,7 +85,7 @@ void RecordFileLayer::buildIndexDefinition(FileSlot& indexControl, const std::st
     const int16_t found = perform(indexControl, op::Find);
     program_.request.KeyNumber = keyNumber;
     if (found != 0) throw ProgramError(error::IndexDefinition, "no VEIDX entry for " + fileName);
-    const auto definition = indexDefinitionFromControlRecord(indexControl.record());
+    const auto definition = velmo::buildIndexDefinition(indexControl.record());
     if (!definition) throw ProgramError(error::IndexDefinition, "bad VEIDX entry for " + fileName);
     program_.area.IndexDefinitionBlock = *definition;
 }

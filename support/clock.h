@@ -15,6 +15,11 @@ DateTime clockNow();
 // Moves a fixed clock on (no effect on the machine's clock).
 void advanceClock(long long milliseconds);
 
+// How far a fixed clock has moved on since its start, in milliseconds (0 for the machine's
+// clock). The headless terminal keeps it beside the script position, so that the clock goes on
+// where it stood when the next program starts.
+long long clockAdvanced();
+
 // True when VELMO_CLOCK fixes the clock.
 bool clockIsFixed();
 

@@ -10,7 +10,7 @@
 namespace velmo {
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual int open(const std::string& path, int flags, mode_t mode = 0666);
@@ -32,6 +32,10 @@ public:
     // An open-file-description lock of one byte at offset: exclusive or shared, waiting or not.
     virtual int lock(int fd, off_t offset, bool exclusive, bool wait);
     virtual int unlock(int fd, off_t offset);
+    // Asked before SQLite writes or syncs a file of an index (NAME.IDX or its journal), so that
+    // the same faults reach both files of a pair: 0 lets it go ahead, -1 with errno refuses it.
+    virtual int admitIndexWrite(const std::string& path);
+    virtual int admitIndexSync(const std::string& path);
 };
 
 // The file system in use (the operating system's unless a test put another in place).

@@ -15,16 +15,16 @@ namespace velmo {
 // Operation codes of the record service.
 namespace op {
 constexpr int16_t Reset = -1, Open = 0, Close = 1, Add = 2, Rewrite = 3, Delete = 4, Find = 5,
-                  Next = 6, Previous = 7, FindFrom = 9, First = 12, OpenAndBuild = 14,
+                  Next = 6, Previous = 7, FindFrom = 9, First = 12, Last = 13, OpenAndBuild = 14,
                   GetPosition = 22, ReturnToPosition = 23, StartSearch = 26, CurrentKey = 27;
 }
 
 // Statuses other than 0 (done) that callers test by value.
 namespace status {
-constexpr int16_t NotFound = 4;      // lookup failed, no further record, or file empty
-constexpr int16_t Duplicate = 22;    // add: key 0 is held already
-constexpr int16_t KeyHeld = 5;       // rewrite: the new key 0 is held by another record
-constexpr int16_t Changed = 80;      // rewrite/delete: another station changed the record
+constexpr int16_t NotFound = 4;    // lookup failed, no further record, or file empty
+constexpr int16_t Duplicate = 22;  // add: key 0 is held already
+constexpr int16_t KeyHeld = 5;     // rewrite: the new key 0 is held by another record
+constexpr int16_t Changed = 80;    // rewrite/delete: another station changed the record
 }  // namespace status
 
 // The system's own error number for an index file that is damaged or does not match its data
@@ -55,13 +55,13 @@ struct RecordRequest {
 using IndexDefinition = std::array<unsigned char, 256>;
 
 struct RecordContext {
-    std::string dataPath;                      // prefix of every file name
-    const IndexDefinition* indexDefinition;    // for operation 14
-    FileNumberTable* fileNumbers;              // numbers in use
+    std::string dataPath;                    // prefix of every file name
+    const IndexDefinition* indexDefinition;  // for operation 14
+    FileNumberTable* fileNumbers;            // numbers in use
 };
 
 class RecordService {
-public:
+  public:
     static RecordService& get();
 
     // Performs one operation of the request on NAME.DAT/NAME.IDX in the context's data path.
@@ -77,6 +77,9 @@ public:
 
     // Closes every file still open (at the end of a program).
     void closeAll();
+
+    // The words of the last failure that set ErrorNumber (for tools and the error report).
+    const std::string& lastErrorText() const;
 };
 
 }  // namespace velmo

@@ -14,8 +14,8 @@ namespace velmo {
 namespace scan {
 constexpr int F1 = 59;  // F1..F10 are 59..68
 constexpr int F10 = 68;
-constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-              PgDn = 81, Ins = 82, Del = 83, BackTab = 15;
+constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+              Ins = 82, Del = 83, BackTab = 15;
 }  // namespace scan
 
 // The two-character text of an extended key.
@@ -24,7 +24,7 @@ std::string extendedKey(int scanCode);
 class TerminalBackend;
 
 class Console {
-public:
+  public:
     // The process-wide console, made on first use: headless when VELMO_TERMINAL is "headless".
     static Console& get();
 
@@ -53,7 +53,7 @@ public:
 
     ~Console();
 
-private:
+  private:
     Console();
     Screen screen_;
     std::unique_ptr<TerminalBackend> backend_;

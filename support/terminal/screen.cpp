@@ -10,7 +10,9 @@ unsigned char colourAttribute(int foreground, int background) {
     return static_cast<unsigned char>(blink | ((background & 7) << 4) | (foreground & 15));
 }
 
-Screen::Screen() { clear(); }
+Screen::Screen() {
+    clear();
+}
 
 void Screen::setColour(int foreground, int background) {
     attribute_ = colourAttribute(foreground, background);

@@ -33,7 +33,7 @@ struct CursorState {
 unsigned char colourAttribute(int foreground, int background);
 
 class Screen {
-public:
+  public:
     using Cells = std::array<Cell, ScreenRows * ScreenColumns>;
     struct Saved {
         Cells cells;
@@ -72,7 +72,7 @@ public:
     // Bumped by every change, so that a back-end redraws only when something moved.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     Cells cells_;
     CursorState cursor_;
     unsigned char attribute_ = 0x07;

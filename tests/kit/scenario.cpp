@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +26,24 @@ std::string readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void expectGolden(const std::string& actual, const std::string& goldenPath) {
+    const std::string path = std::string(VELMO_TEST_DIR) + "/" + goldenPath;
+    const char* update = std::getenv("VELMO_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        writeFile(path, actual);
+        return;
+    }
+    const std::string expected = readFile(path);
+    if (expected == actual) return;
+    char actualName[] = "/tmp/velmo-actual-XXXXXX";
+    const int fd = ::mkstemp(actualName);
+    ::close(fd);
+    writeFile(actualName, actual);
+    const RunResult diff = runExecutable("/usr/bin/diff", {"-u", path, actualName}, {});
+    ::unlink(actualName);
+    ADD_FAILURE() << "differs from " << goldenPath << ":\n" << diff.out;
 }
 
 RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,

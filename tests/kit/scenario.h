@@ -55,6 +55,10 @@ private:
     std::map<std::string, std::string> extra_;
 };
 
+// Compares text with a golden file under tests/ (a path relative to it); with
+// VELMO_UPDATE_GOLDEN=1 the golden file is written instead. A difference is shown as a diff.
+void expectGolden(const std::string& actual, const std::string& goldenPath);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 

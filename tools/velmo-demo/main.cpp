@@ -1,5 +1,5 @@
-// velmo-demo DIR: makes a demo installation in DIR: the installation file of the menu and a
-// printer folder, so that a person can start the menu and try the programs.
+// velmo-demo DIR: makes a demo installation in DIR: the installation file of the menu, a printer
+// folder and the data files, so that a person can start the menu and try the programs.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+
+#include "tools/velmo-demo/demodata.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
         std::cerr << "velmo-demo: cannot write " << configuration << "\n";
         return 1;
     }
+    if (!velmo::writeDemoData(data)) return 1;
     std::cout << "Demo installation made: " << configuration << "\n";
     return 0;
 }

@@ -1,0 +1,54 @@
+// Format masks: the printed lines of every report are a mask and the values that fill its
+// fields, in order.
+//
+//   \  \   a text field of as many characters as the backslashes and blanks ("\\" is 2)
+//   !      a text field of one character
+//   ##,###.##  a number field: rounded to the "#"s after the ".", right-aligned, "-" before
+//          the first digit; a "," makes comma groups; a value that does not fit is written in
+//          full after a "%" and the line grows
+//   _x     the character x itself
+//
+// Every other character is copied. More values than fields use the mask again from its start;
+// the line ends at the first field that has no value left.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmo {
+
+// One value for a mask field: a text or a number. Hours and shares are 32-bit floats and are
+// passed as floats, so that they are rounded from the value the float holds.
+class MaskValue {
+  public:
+    MaskValue(std::string_view text) : value_(std::string(text)) {}
+    MaskValue(const std::string& text) : value_(text) {}
+    MaskValue(const char* text) : value_(std::string(text)) {}
+    MaskValue(double number) : value_(number) {}
+    MaskValue(float number) : value_(static_cast<double>(number)) {}
+    MaskValue(int number) : value_(static_cast<double>(number)) {}
+
+    bool isText() const { return std::holds_alternative<std::string>(value_); }
+    const std::string& text() const { return std::get<std::string>(value_); }
+    double number() const { return std::get<double>(value_); }
+
+  private:
+    std::variant<std::string, double> value_;
+};
+
+// A mask without fields, or a value of the wrong kind for its field: a fault of the program.
+class MaskError : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values);
+
+// One number through a number field of the given width and decimals (with comma groups or
+// not), as a mask field writes it.
+std::string formatNumberField(double value, int width, int decimals, bool commas);
+
+}  // namespace velmo

@@ -1,0 +1,229 @@
+// Print jobs to a folder, a file or a command, and the report file.
+#include "support/printer/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "support/files/filesystem.h"
+
+extern char** environ;
+
+namespace velmo {
+
+namespace {
+
+// The printer error for an operating-system failure on a job's folder, file or pipe.
+int printerError(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? OutOfPaper : DeviceFault;
+}
+
+// Writes all bytes; 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = fileSystem().write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return 0;
+}
+
+std::vector<std::string> splitAtBlanks(std::string_view text) {
+    std::vector<std::string> words;
+    size_t position = 0;
+    while (true) {
+        position = text.find_first_not_of(" \t", position);
+        if (position == std::string_view::npos) return words;
+        const size_t end = std::min(text.find_first_of(" \t", position), text.size());
+        words.emplace_back(text.substr(position, end - position));
+        position = end;
+    }
+}
+
+// "job-YYYYMMDD-HHMMSS-mmm-PID-NNNNNN.prn": in time order, unique with the process and a count.
+std::string jobName(int count) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const long milliseconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char name[128];
+    std::snprintf(name, sizeof name, "job-%04d%02d%02d-%02d%02d%02d-%03ld-%ld-%06d.prn",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, milliseconds, static_cast<long>(getpid()), count);
+    return name;
+}
+
+bool isFolder(const std::string& path) {
+    const int fd = fileSystem().open(path, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    fileSystem().close(fd);
+    return true;
+}
+
+// A command that stops reading must not end this program: its write fails with EPIPE instead.
+void ignoreBrokenPipes() {
+    static const bool ignored = [] {
+        ::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+}  // namespace
+
+std::string printerDestination(const std::string& installed) {
+    const char* chosen = std::getenv("VELMO_PRINTER");
+    return chosen && *chosen ? std::string(chosen) : installed;
+}
+
+PrintJob::~PrintJob() {
+    (void)close();
+}
+
+int PrintJob::open(const std::string& destination) {
+    if (isOpen()) return DeviceFault;
+    jobPath_.clear();
+    if (!destination.empty() && destination[0] == '|') return startCommand(destination.substr(1));
+    if (destination.empty()) return DeviceFault;
+    if (isFolder(destination)) return openInFolder(destination);
+    fd_ = fileSystem().open(destination, O_WRONLY | O_CREAT | O_APPEND, 0666);
+    return fd_ < 0 ? printerError(errno) : 0;
+}
+
+int PrintJob::openInFolder(const std::string& folder) {
+    static int jobs = 0;
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    while (true) {
+        const std::string name = prefix + jobName(++jobs);
+        if (fileSystem().exists(name)) continue;
+        fd_ = fileSystem().open(name + ".part", O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd_ >= 0) {
+            jobPath_ = name;
+            partPath_ = name + ".part";
+            return 0;
+        }
+        if (errno != EEXIST) return printerError(errno);
+    }
+}
+
+int PrintJob::startCommand(const std::string& commandLine) {
+    std::vector<std::string> words = splitAtBlanks(commandLine);
+    if (words.empty()) return DeviceFault;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    ignoreBrokenPipes();
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return DeviceFault;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = -1;
+    const int failure = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    if (failure != 0) {
+        ::close(ends[1]);
+        return DeviceFault;
+    }
+    child_ = child;
+    fd_ = ends[1];
+    return 0;
+}
+
+int PrintJob::write(std::string_view bytes) {
+    if (!isOpen()) return DeviceFault;
+    const int error = writeAll(fd_, bytes);
+    return error == 0 ? 0 : printerError(error);
+}
+
+int PrintJob::close() {
+    if (!isOpen()) return 0;
+    int result = fileSystem().close(fd_) == 0 ? 0 : printerError(errno);
+    fd_ = -1;
+    if (!partPath_.empty()) {
+        if (fileSystem().rename(partPath_, jobPath_) != 0 && result == 0) {
+            result = printerError(errno);
+        }
+        partPath_.clear();
+    }
+    if (child_ > 0) {
+        int status = 0;
+        pid_t waited;
+        do {
+            waited = waitpid(child_, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        child_ = -1;
+        const bool succeeded = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!succeeded && result == 0) result = DeviceFault;
+    }
+    return result;
+}
+
+ReportFile::~ReportFile() {
+    (void)close();
+}
+
+int ReportFile::open(const std::string& path) {
+    if (isOpen()) return dosErrorFromErrno(EBUSY);
+    fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
+}
+
+int ReportFile::write(std::string_view bytes) {
+    if (!isOpen()) return dosErrorFromErrno(EBADF);
+    const int error = writeAll(fd_, bytes);
+    return error == 0 ? 0 : dosErrorFromErrno(error);
+}
+
+int ReportFile::close() {
+    if (!isOpen()) return 0;
+    const int result = fileSystem().close(fd_) == 0 ? 0 : dosErrorFromErrno(errno);
+    fd_ = -1;
+    return result;
+}
+
+int openOutputChannel(const std::string& outputName, const std::string& printerDevice,
+                      std::unique_ptr<OutputChannel>& channel) {
+    if (outputName == PrinterName) {
+        auto job = std::make_unique<PrintJob>();
+        const int status = job->open(printerDestination(printerDevice));
+        channel = std::move(job);
+        return status;
+    }
+    auto file = std::make_unique<ReportFile>();
+    const int status = file->open(outputName);
+    channel = std::move(file);
+    return status;
+}
+
+}  // namespace velmo

@@ -1,0 +1,96 @@
+// Output channels of the reports: a print job for LPT1: and the report file of a screen run.
+// Both take bytes and answer 0 or the system's error number, so that a report can go on after
+// a failed step; no failure is ever swallowed.
+//
+// LPT1: goes to a destination named by VELMO_PRINTER, or else by the installation:
+//   a folder      one new file per job, "job-YYYYMMDD-HHMMSS-mmm-PID-NNNNNN.prn", written under the
+//                 name + ".part" and renamed when the job is closed, so that a spooler watching
+//                 the folder sees whole jobs only
+//   a file        each job appended to it
+//   |command args the job on the command's standard input; the command line is split at
+//                 blanks and run without a shell; its own output is discarded
+// Printer errors: 27 (out of paper) when the disk behind a folder or file is full, 25 (device
+// fault) for every other failure: a destination that cannot be written, a command that cannot
+// be started, stops reading or ends with a failure.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+constexpr int DeviceTimeout = 24;
+constexpr int DeviceFault = 25;
+constexpr int OutOfPaper = 27;
+
+// The printer's name in OutputName.
+constexpr std::string_view PrinterName = "LPT1:";
+
+// VELMO_PRINTER when it is set and not empty, else the installation's printer device.
+std::string printerDestination(const std::string& installed);
+
+class OutputChannel {
+  public:
+    virtual ~OutputChannel() = default;
+    // Sends bytes; 0 or an error number. After an error the channel stays open for the next
+    // step (whose output may fail again).
+    [[nodiscard]] virtual int write(std::string_view bytes) = 0;
+    // Ends the output; 0 or an error number. Closing a closed channel does nothing.
+    [[nodiscard]] virtual int close() = 0;
+    virtual bool isOpen() const = 0;
+};
+
+class PrintJob : public OutputChannel {
+  public:
+    PrintJob() = default;
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+    // A job left open is finished, so that what was printed is not lost.
+    ~PrintJob() override;
+
+    // Starts a job at a destination (a folder, a file or "|command args").
+    [[nodiscard]] int open(const std::string& destination);
+    [[nodiscard]] int write(std::string_view bytes) override;
+    [[nodiscard]] int close() override;
+    bool isOpen() const override { return fd_ >= 0; }
+
+    // The file that a folder job goes to once it is closed ("" for other destinations).
+    const std::string& jobPath() const { return jobPath_; }
+
+  private:
+    int openInFolder(const std::string& folder);
+    int startCommand(const std::string& commandLine);
+
+    int fd_ = -1;
+    pid_t child_ = -1;
+    std::string partPath_;
+    std::string jobPath_;
+};
+
+// The report file of a screen run: a plain file, opened for output replacing an old one.
+// Errors are those of the disk (61 disk full, 70 write-protected, ...).
+class ReportFile : public OutputChannel {
+  public:
+    ReportFile() = default;
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+    ~ReportFile() override;
+
+    [[nodiscard]] int open(const std::string& path);
+    [[nodiscard]] int write(std::string_view bytes) override;
+    [[nodiscard]] int close() override;
+    bool isOpen() const override { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+// Opens the output that OutputName names: a print job when it is "LPT1:" (at the destination
+// that printerDestination gives for the installation's printer device), else the report file.
+[[nodiscard]] int openOutputChannel(const std::string& outputName, const std::string& printerDevice,
+                                    std::unique_ptr<OutputChannel>& channel);
+
+}  // namespace velmo

@@ -1,0 +1,102 @@
+// Slot reads and writes of NAME.DAT and its lock, all through the file-system seam.
+#include "support/records/datafile.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "support/files/filesystem.h"
+#include "support/records/recorderror.h"
+
+namespace velmo {
+
+namespace {
+// The lock byte: far beyond any length a data file can reach, so it never covers data.
+constexpr off_t LockOffset = off_t{1} << 62;
+}  // namespace
+
+DataFile::~DataFile() {
+    close();
+}
+
+void DataFile::open(const std::string& path) {
+    close();
+    path_ = path;
+    fd_ = fileSystem().open(path, O_RDWR);
+    writable_ = fd_ >= 0;
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd_ = fileSystem().open(path, O_RDONLY);
+    if (fd_ < 0) throwSystemError("cannot open " + path);
+}
+
+void DataFile::create(const std::string& path) {
+    close();
+    path_ = path;
+    fd_ = fileSystem().open(path, O_RDWR | O_CREAT, 0666);
+    if (fd_ < 0) throwSystemError("cannot create " + path);
+    writable_ = true;
+}
+
+void DataFile::close() {
+    if (fd_ >= 0) fileSystem().close(fd_);
+    fd_ = -1;
+}
+
+long DataFile::slotCount() const {
+    const off_t size = fileSystem().size(fd_);
+    if (size < 0) throwSystemError("cannot read the length of " + path_);
+    if (size % recordLength_ != 0)
+        throwDamaged(path_ + ": length " + std::to_string(size) +
+                     " is not a multiple of the record length " + std::to_string(recordLength_));
+    return static_cast<long>(size / recordLength_);
+}
+
+void DataFile::readSlot(long slot, std::string& bytes) const {
+    bytes.resize(static_cast<size_t>(recordLength_));
+    const off_t at = static_cast<off_t>(slot - 1) * recordLength_;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fileSystem().pread(fd_, bytes.data() + done, bytes.size() - done,
+                                             at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throwSystemError("cannot read " + path_);
+        if (n == 0) throwDamaged(path_ + ": record " + std::to_string(slot) + " is missing");
+        done += static_cast<size_t>(n);
+    }
+}
+
+void DataFile::writeSlot(long slot, const std::string& bytes) {
+    if (!writable_) {
+        errno = EACCES;
+        throwSystemError("cannot write " + path_);
+    }
+    const off_t at = static_cast<off_t>(slot - 1) * recordLength_;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fileSystem().pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                              at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throwSystemError("cannot write " + path_);
+        done += static_cast<size_t>(n);
+    }
+}
+
+void DataFile::sync() {
+    if (fileSystem().fdatasync(fd_) < 0) throwSystemError("cannot write " + path_);
+}
+
+void DataFile::truncateTo(long slots) {
+    if (fileSystem().ftruncate(fd_, static_cast<off_t>(slots) * recordLength_) < 0)
+        throwSystemError("cannot shorten " + path_);
+}
+
+void DataFile::lock(bool exclusive) {
+    if (fileSystem().lock(fd_, LockOffset, exclusive && writable_, true) < 0)
+        throwSystemError("cannot lock " + path_);
+}
+
+void DataFile::unlock() {
+    fileSystem().unlock(fd_, LockOffset);
+}
+
+}  // namespace velmo

@@ -1,0 +1,64 @@
+// NAME.DAT: fixed-length records, record n at byte (n-1) x length, nothing else in the file.
+// Also carries the pair's lock: an open-file-description lock on one byte far past the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace velmo {
+
+class DataFile {
+  public:
+    DataFile() = default;
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // Opens an existing file (53 when missing); read-only when it cannot be written.
+    void open(const std::string& path);
+    // Creates the file, or empties an existing one.
+    void create(const std::string& path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    bool writable() const { return writable_; }
+    const std::string& path() const { return path_; }
+
+    void setRecordLength(int length) { recordLength_ = length; }
+    int recordLength() const { return recordLength_; }
+    // Slots in the file; throws 230 when the length is not a multiple of the record length.
+    long slotCount() const;
+
+    // Reads slot n (1-based); throws 230 when the slot lies beyond the end.
+    void readSlot(long slot, std::string& bytes) const;
+    void writeSlot(long slot, const std::string& bytes);
+    void sync();
+    void truncateTo(long slots);
+
+    void lock(bool exclusive);
+    void unlock();
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    bool writable_ = false;
+    int recordLength_ = 0;
+};
+
+// Holds the pair's lock for a scope.
+class PairLock {
+  public:
+    PairLock(DataFile& file, bool exclusive, bool take = true) : file_(take ? &file : nullptr) {
+        if (file_) file_->lock(exclusive);
+    }
+    ~PairLock() {
+        if (file_) file_->unlock();
+    }
+    PairLock(const PairLock&) = delete;
+    PairLock& operator=(const PairLock&) = delete;
+
+  private:
+    DataFile* file_;
+};
+
+}  // namespace velmo

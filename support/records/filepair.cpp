@@ -1,0 +1,341 @@
+// Reads, writes, open, build, recovery and close of one file pair.
+#include "support/records/filepair.h"
+
+#include <cerrno>
+#include <random>
+
+#include "support/files/filesystem.h"
+#include "support/records/recorderror.h"
+#include "support/records/recordservice.h"
+
+namespace velmo {
+
+namespace {
+
+void removeIfPresent(const std::string& path) {
+    if (fileSystem().unlink(path) < 0 && errno != ENOENT) throwSystemError("cannot remove " + path);
+}
+
+uint64_t randomTokenBase() {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32 | device()) & 0x3FFFFFFFFFFF0000ULL;
+}
+
+}  // namespace
+
+FilePair::~FilePair() {
+    try {
+        close();
+    } catch (const RecordError&) {
+        // The redo rows stay in the index; the next open writes them.
+    }
+}
+
+void FilePair::open(const std::string& base) {
+    base_ = base;
+    nextToken_ = randomTokenBase();
+    data_.open(base + ".DAT");
+    PairLock lock(data_, true);
+    index_.open(indexPath(), data_.writable());
+    data_.setRecordLength(index_.definition().recordLength);
+    recover();
+    const long slots = data_.slotCount();
+    if (slots != index_.slotCount())
+        throwDamaged(base + ".IDX does not match " + base + ".DAT: the index knows " +
+                     std::to_string(index_.slotCount()) + " records, the data file holds " +
+                     std::to_string(slots));
+    buffer_.assign(static_cast<size_t>(recordLength()), ' ');
+}
+
+void FilePair::recover() {
+    if (!data_.writable()) {
+        if (index_.building()) throwDamaged(indexPath() + ": its build did not finish");
+        return;
+    }
+    index_.begin();
+    try {
+        if (index_.building()) {
+            // A build in one long transaction died: its index is back to what it was before
+            // the first add, so the records written to the data file after it go.
+            data_.truncateTo(index_.slotCount());
+            data_.sync();
+            index_.setBuilding(false);
+        }
+        replayRedo(true);
+        index_.commit();
+    } catch (...) {
+        index_.rollback();
+        throw;
+    }
+}
+
+void FilePair::build(const std::string& base, const IndexDefinition& block, bool batched) {
+    if (!readIndexDefinition(block)) throwDamaged(base + ": the index definition is not valid");
+    base_ = base;
+    nextToken_ = randomTokenBase();
+    data_.create(base + ".DAT");
+    data_.lock(true);
+    try {
+        // The new index is complete under another name before it replaces the old one, and it
+        // says "building" until the data file is empty, so a crash leaves a pair that opens.
+        const std::string fresh = indexPath() + "-new";
+        removeIfPresent(fresh);
+        removeIfPresent(fresh + "-journal");
+        IndexStore::create(fresh, block, true);
+        removeIfPresent(indexPath());
+        removeIfPresent(indexPath() + "-journal");
+        if (fileSystem().rename(fresh, indexPath()) < 0)
+            throwSystemError("cannot create " + indexPath());
+        if (fileSystem().syncDirectory(indexPath()) < 0)
+            throwSystemError("cannot create " + indexPath());
+        index_.open(indexPath(), true);
+        data_.setRecordLength(index_.definition().recordLength);
+        data_.truncateTo(0);
+        data_.sync();
+        index_.begin();
+        if (!batched) {
+            index_.setBuilding(false);
+            index_.commit();
+        }
+    } catch (...) {
+        index_.rollback();
+        index_.close();
+        data_.unlock();
+        data_.close();
+        throw;
+    }
+    batched_ = batched;
+    batchLocked_ = batched;
+    if (!batched) data_.unlock();
+    buffer_.assign(static_cast<size_t>(recordLength()), ' ');
+}
+
+void FilePair::close() {
+    if (!data_.isOpen()) return;
+    auto release = [this] {
+        index_.rollback();
+        if (batchLocked_) data_.unlock();
+        batchLocked_ = batched_ = false;
+        index_.close();
+        data_.close();
+        current_.reset();
+    };
+    try {
+        if (batched_) {
+            index_.setBuilding(false);
+            index_.commit();
+            data_.sync();
+        } else if (data_.writable()) {
+            PairLock lock(data_, true);
+            index_.begin();
+            if (index_.redoRows().empty()) {
+                index_.rollback();
+            } else {
+                replayRedo(false);
+                index_.commit();
+            }
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
+long FilePair::liveCount() {
+    PairLock lock(data_, false, !batched_);
+    return index_.liveCount();
+}
+
+void FilePair::fitBuffer() {
+    buffer_.resize(static_cast<size_t>(recordLength()), ' ');
+}
+
+void FilePair::take(const FoundRecord& found) {
+    std::string image;
+    if (found.redoImage)
+        image = *found.redoImage;
+    else
+        data_.readSlot(found.slot, image);
+    current_ = Current{found.slot, found.version, image, true};
+    buffer_ = std::move(image);
+}
+
+int16_t FilePair::read(int key, Lookup lookup) {
+    fitBuffer();
+    if (!validKey(key)) return status::NotFound;
+    std::string keyBytes;
+    long slot = 0;
+    if (lookup == Lookup::Exact || lookup == Lookup::From) {
+        keyBytes = keyOf(definition(), key, buffer_);
+    } else if (lookup == Lookup::Next || lookup == Lookup::Previous) {
+        if (!current_) return status::NotFound;
+        keyBytes = keyOf(definition(), key, current_->image);
+        slot = current_->slot;
+    }
+    PairLock lock(data_, false, !batched_);
+    const std::optional<FoundRecord> found = index_.find(key, lookup, keyBytes, slot);
+    if (!found) return status::NotFound;
+    take(*found);
+    return 0;
+}
+
+void FilePair::replayRedo(bool force) {
+    const std::vector<RedoRow> rows = index_.redoRows();
+    if (rows.empty()) return;
+    bool ours = !force && completedToken_ != 0;
+    for (const RedoRow& row : rows) ours = ours && row.token == completedToken_;
+    if (!ours) {
+        // Another process (or a failed write of ours) may have stopped before its slot was
+        // written or synced: write every image again.
+        for (const RedoRow& row : rows) data_.writeSlot(row.slot, row.image);
+        data_.sync();
+    }
+    index_.clearRedo();
+}
+
+template <typename Change>
+int16_t FilePair::write(Change change) {
+    fitBuffer();
+    if (!data_.writable()) {
+        errno = EACCES;
+        throwSystemError("cannot write " + data_.path());
+    }
+    if (batched_) {
+        index_.savepoint();
+        try {
+            const int16_t result = change();
+            if (result != 0) {
+                index_.rollbackToSavepoint();
+                return result;
+            }
+            index_.releaseSavepoint();
+        } catch (...) {
+            index_.rollbackToSavepoint();
+            throw;
+        }
+        data_.writeSlot(pending_.slot, pending_.image);
+    } else {
+        PairLock lock(data_, true);
+        const int64_t token = static_cast<int64_t>(++nextToken_);
+        index_.begin();
+        try {
+            replayRedo(false);
+            const int16_t result = change();
+            if (result != 0) {
+                index_.rollback();
+                return result;
+            }
+            index_.putRedo(pending_.slot, pending_.image, token);
+            index_.commit();
+        } catch (...) {
+            index_.rollback();
+            throw;
+        }
+        completedToken_ = 0;
+        data_.writeSlot(pending_.slot, pending_.image);
+        data_.sync();
+        completedToken_ = token;
+    }
+    current_ = Current{pending_.slot, pending_.version,
+                       pending_.kept.empty() ? pending_.image : pending_.kept, pending_.live};
+    return 0;
+}
+
+int16_t FilePair::add() {
+    return write([this]() -> int16_t {
+        const std::string& image = buffer_;
+        if (index_.holderOfKey0(keyOf(definition(), 0, image))) return status::Duplicate;
+        long slot;
+        int64_t version = 1;
+        if (const auto free = index_.lowestFree()) {
+            slot = free->first;
+            version = free->second + 1;
+            index_.removeFree(slot);
+        } else {
+            slot = index_.slotCount() + 1;
+        }
+        for (int key = 0; key < index_.keyCount(); ++key)
+            index_.insertKey(key, keyOf(definition(), key, image), slot);
+        index_.setVersion(slot, version);
+        pending_ = Pending{slot, version, image, true, {}};
+        return 0;
+    });
+}
+
+// Status 80 when the current record's version or bytes moved since this program read it;
+// `onDisk` receives the slot as it stands.
+int16_t FilePair::changedByOthers(std::string& onDisk) {
+    const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
+    if (!found || found->version != current_->version) return status::Changed;
+    data_.readSlot(current_->slot, onDisk);
+    return onDisk == current_->image ? 0 : status::Changed;
+}
+
+int16_t FilePair::rewrite() {
+    if (!current_ || !current_->live) return status::NotFound;
+    return write([this]() -> int16_t {
+        std::string old;
+        if (const int16_t changed = changedByOthers(old)) return changed;
+        const long slot = current_->slot;
+        const std::string& image = buffer_;
+        const auto holder = index_.holderOfKey0(keyOf(definition(), 0, image));
+        if (holder && *holder != slot) return status::KeyHeld;
+        for (int key = 0; key < index_.keyCount(); ++key) {
+            const std::string before = keyOf(definition(), key, old);
+            const std::string after = keyOf(definition(), key, image);
+            if (before == after) continue;
+            if (!index_.removeKey(key, before, slot))
+                throwDamaged(indexPath() + " does not hold the key of record " +
+                             std::to_string(slot));
+            index_.insertKey(key, after, slot);
+        }
+        index_.setVersion(slot, current_->version + 1);
+        pending_ = Pending{slot, current_->version + 1, image, true, {}};
+        return 0;
+    });
+}
+
+int16_t FilePair::remove() {
+    if (!current_ || !current_->live) return status::NotFound;
+    return write([this]() -> int16_t {
+        std::string old;
+        if (const int16_t changed = changedByOthers(old)) return changed;
+        const long slot = current_->slot;
+        for (int key = 0; key < index_.keyCount(); ++key) {
+            if (!index_.removeKey(key, keyOf(definition(), key, old), slot))
+                throwDamaged(indexPath() + " does not hold the key of record " +
+                             std::to_string(slot));
+        }
+        index_.removeRecord(slot);
+        index_.addFree(slot, current_->version);
+        // The deleted record stays the base of next and previous.
+        pending_ = Pending{slot, current_->version, std::string(old.size(), '\0'), false, old};
+        return 0;
+    });
+}
+
+int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {
+    if (!current_ || !validKey(key)) return status::NotFound;
+    slot = current_->slot;
+    keyBytes = keyOf(definition(), key, current_->image);
+    return 0;
+}
+
+int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
+    fitBuffer();
+    if (!validKey(key) || slot < 1) return status::NotFound;
+    PairLock lock(data_, false, !batched_);
+    const std::optional<FoundRecord> found = index_.bySlot(slot);
+    if (!found) return status::NotFound;
+    std::string image;
+    if (found->redoImage)
+        image = *found->redoImage;
+    else
+        data_.readSlot(slot, image);
+    if (!keyBytes.empty() && keyOf(definition(), key, image) != keyBytes) return status::NotFound;
+    take(*found);
+    return 0;
+}
+
+}  // namespace velmo

@@ -1,0 +1,350 @@
+// The SQLite side of a file pair: schema, prepared statements and the changes one write makes.
+#include "support/records/indexstore.h"
+
+#include <cerrno>
+#include <type_traits>
+
+#include "support/files/filesystem.h"
+#include "support/records/indexvfs.h"
+#include "support/records/recorderror.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr int FormatVersion = 1;
+constexpr int BusyTimeoutMs = 60000;
+
+std::string keyTable(int key) {
+    return "key" + std::to_string(key);
+}
+
+std::string schemaOf(int keyCount) {
+    std::string sql =
+        "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+        "CREATE TABLE records(record INTEGER PRIMARY KEY, version INTEGER NOT NULL);"
+        "CREATE TABLE free(record INTEGER PRIMARY KEY, version INTEGER NOT NULL);"
+        "CREATE TABLE redo(record INTEGER PRIMARY KEY, image BLOB NOT NULL,"
+        " token INTEGER NOT NULL);"
+        "CREATE TABLE key0(key BLOB PRIMARY KEY, record INTEGER NOT NULL) WITHOUT ROWID;";
+    for (int key = 1; key < keyCount; ++key)
+        sql += "CREATE TABLE " + keyTable(key) +
+               "(key BLOB NOT NULL, record INTEGER NOT NULL, PRIMARY KEY(key, record))"
+               " WITHOUT ROWID;";
+    return sql;
+}
+
+// The lookup statements of one key table, in the order of Lookup.
+std::vector<std::string> lookupsOf(int key) {
+    const std::string select =
+        "SELECT record, (SELECT version FROM records r WHERE r.record = k.record),"
+        " (SELECT image FROM redo d WHERE d.record = k.record) FROM " +
+        keyTable(key) + " k ";
+    const bool unique = key == 0;
+    const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
+    const std::string down =
+        unique ? " ORDER BY key DESC LIMIT 1" : " ORDER BY key DESC, record DESC LIMIT 1";
+    return {
+        select + "WHERE key = ?1" + up,
+        select + "WHERE key >= ?1" + up,
+        select + (unique ? "WHERE key > ?1" : "WHERE (key, record) > (?1, ?2)") + up,
+        select + (unique ? "WHERE key < ?1" : "WHERE (key, record) < (?1, ?2)") + down,
+        select + up,
+        select + down,
+    };
+}
+
+sqlite3* openDatabase(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    clearRefusedIndexErrno();
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, indexVfsName());
+    if (rc != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw RecordError(rc == SQLITE_CANTOPEN ? 53 : DamagedIndexError, rc,
+                          "cannot open " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return db;
+}
+
+void executeOn(sqlite3* db, const std::string& sql, const std::string& what) {
+    clearRefusedIndexErrno();
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throwSqliteError(db, rc, what);
+}
+
+}  // namespace
+
+IndexStore::~IndexStore() {
+    close();
+}
+
+void IndexStore::create(const std::string& path, const IndexDefinition& block, bool building) {
+    const std::optional<KeyDefinition> definition = readIndexDefinition(block);
+    if (!definition) throwDamaged(path + ": the index definition is not valid");
+    sqlite3* db = openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        executeOn(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;", path);
+        executeOn(db, schemaOf(static_cast<int>(definition->keys.size())), path);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO meta(name, value) VALUES(?1, ?2)", -1, &insert,
+                           nullptr);
+        auto put = [&](const char* name, auto value) {
+            sqlite3_bind_text(insert, 1, name, -1, SQLITE_STATIC);
+            if constexpr (std::is_same_v<decltype(value), int>)
+                sqlite3_bind_int(insert, 2, value);
+            else
+                sqlite3_bind_blob(insert, 2, value.data(), static_cast<int>(value.size()),
+                                  SQLITE_STATIC);
+            const int rc = sqlite3_step(insert);
+            sqlite3_reset(insert);
+            return rc;
+        };
+        int rc = put("format", FormatVersion);
+        if (rc == SQLITE_DONE) rc = put("length", definition->recordLength);
+        if (rc == SQLITE_DONE) rc = put("definition", block);
+        if (rc == SQLITE_DONE) rc = put("building", building ? 1 : 0);
+        sqlite3_finalize(insert);
+        if (rc != SQLITE_DONE) throwSqliteError(db, rc, path);
+        executeOn(db, "COMMIT", path);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    const int rc = sqlite3_close(db);
+    if (rc != SQLITE_OK) throwSqliteError(nullptr, rc, path);
+}
+
+void IndexStore::open(const std::string& path, bool writable) {
+    close();
+    path_ = path;
+    if (!fileSystem().exists(path)) {
+        errno = ENOENT;
+        throwSystemError("cannot open " + path);
+    }
+    db_ = openDatabase(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    try {
+        executeOn(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", path);
+        Statement meta(db_, "SELECT value FROM meta WHERE name = CAST(?1 AS TEXT)");
+        auto value = [&](const char* name) -> Statement& {
+            meta.reset();
+            meta.bind(1, std::string_view(name));
+            if (!meta.step()) throwDamaged(path + ": the index has no " + name);
+            return meta;
+        };
+        if (value("format").integer(0) != FormatVersion)
+            throwDamaged(path + ": the index is of an unknown format");
+        const std::string block = value("definition").bytes(0);
+        if (block.size() != block_.size()) throwDamaged(path + ": the key definition is damaged");
+        std::copy(block.begin(), block.end(), block_.begin());
+        const std::optional<KeyDefinition> definition = readIndexDefinition(block_);
+        if (!definition) throwDamaged(path + ": the key definition is damaged");
+        if (value("length").integer(0) != definition->recordLength)
+            throwDamaged(path + ": the record length does not match the key definition");
+        meta.reset();
+        definition_ = *definition;
+        prepare();
+    } catch (const RecordError& error) {
+        close();
+        if (error.errorNumber() == 53) throw;
+        // A file that SQLite cannot read as one of our indexes is a damaged index.
+        throw RecordError(
+            error.errorNumber() == 61 || error.errorNumber() == 72 || error.errorNumber() == 70
+                ? error.errorNumber()
+                : DamagedIndexError,
+            error.detail(), error.what());
+    }
+}
+
+void IndexStore::prepare() {
+    keys_.clear();
+    for (int key = 0; key < keyCount(); ++key) {
+        KeyStatements statements;
+        const std::vector<std::string> lookups = lookupsOf(key);
+        for (size_t i = 0; i < lookups.size(); ++i)
+            statements.lookups[i] = Statement(db_, lookups[i]);
+        statements.insert =
+            Statement(db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
+        statements.remove =
+            Statement(db_, "DELETE FROM " + keyTable(key) + " WHERE key = ?1 AND record = ?2");
+        keys_.push_back(std::move(statements));
+    }
+    bySlot_ = Statement(db_,
+                        "SELECT record, version, (SELECT image FROM redo d WHERE d.record = "
+                        "r.record) FROM records r WHERE record = ?1");
+    holder_ = Statement(db_, "SELECT record FROM key0 WHERE key = ?1");
+    setVersion_ = Statement(db_, "INSERT OR REPLACE INTO records(record, version) VALUES(?1, ?2)");
+    removeRecord_ = Statement(db_, "DELETE FROM records WHERE record = ?1");
+    lowestFree_ = Statement(db_, "SELECT record, version FROM free ORDER BY record LIMIT 1");
+    removeFree_ = Statement(db_, "DELETE FROM free WHERE record = ?1");
+    addFree_ = Statement(db_, "INSERT OR REPLACE INTO free(record, version) VALUES(?1, ?2)");
+    slotCount_ = Statement(db_,
+                           "SELECT max(coalesce((SELECT max(record) FROM records), 0),"
+                           " coalesce((SELECT max(record) FROM free), 0))");
+    liveCount_ = Statement(db_, "SELECT count(*) FROM records");
+    redoRows_ = Statement(db_, "SELECT record, image, token FROM redo ORDER BY record");
+    clearRedo_ = Statement(db_, "DELETE FROM redo");
+    putRedo_ =
+        Statement(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
+    building_ = Statement(db_, "SELECT value FROM meta WHERE name = 'building'");
+    setBuilding_ = Statement(db_, "UPDATE meta SET value = ?1 WHERE name = 'building'");
+    begin_ = Statement(db_, "BEGIN IMMEDIATE");
+    commit_ = Statement(db_, "COMMIT");
+    rollback_ = Statement(db_, "ROLLBACK");
+}
+
+void IndexStore::close() {
+    keys_.clear();
+    for (Statement* statement :
+         {&bySlot_, &holder_, &setVersion_, &removeRecord_, &lowestFree_, &removeFree_, &addFree_,
+          &slotCount_, &liveCount_, &redoRows_, &clearRedo_, &putRedo_, &building_, &setBuilding_,
+          &begin_, &commit_, &rollback_})
+        *statement = Statement();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void IndexStore::begin() {
+    clearRefusedIndexErrno();
+    begin_.run();
+}
+
+void IndexStore::commit() {
+    clearRefusedIndexErrno();
+    try {
+        commit_.run();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void IndexStore::rollback() {
+    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
+    StatementUse use(statement);
+    if (!use->step()) return std::nullopt;
+    FoundRecord found{static_cast<long>(use->integer(0)), use->integer(1), std::nullopt};
+    if (!use->isNull(2)) found.redoImage = use->bytes(2);
+    return found;
+}
+
+std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::string& keyBytes,
+                                            long slot) {
+    Statement& statement = keys_.at(static_cast<size_t>(key)).lookups[static_cast<int>(lookup)];
+    if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
+    if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
+        statement.bind(2, int64_t{slot});
+    return fetch(statement);
+}
+
+std::optional<FoundRecord> IndexStore::bySlot(long slot) {
+    bySlot_.bind(1, int64_t{slot});
+    return fetch(bySlot_);
+}
+
+std::optional<long> IndexStore::holderOfKey0(const std::string& keyBytes) {
+    StatementUse use(holder_);
+    use->bind(1, keyBytes);
+    if (!use->step()) return std::nullopt;
+    return static_cast<long>(use->integer(0));
+}
+
+void IndexStore::insertKey(int key, const std::string& keyBytes, long slot) {
+    keys_.at(static_cast<size_t>(key)).insert.bind(1, keyBytes).bind(2, int64_t{slot}).run();
+}
+
+bool IndexStore::removeKey(int key, const std::string& keyBytes, long slot) {
+    keys_.at(static_cast<size_t>(key)).remove.bind(1, keyBytes).bind(2, int64_t{slot}).run();
+    return sqlite3_changes(db_) == 1;
+}
+
+void IndexStore::setVersion(long slot, int64_t version) {
+    setVersion_.bind(1, int64_t{slot}).bind(2, version).run();
+}
+
+void IndexStore::removeRecord(long slot) {
+    removeRecord_.bind(1, int64_t{slot}).run();
+}
+
+std::optional<std::pair<long, int64_t>> IndexStore::lowestFree() {
+    StatementUse use(lowestFree_);
+    if (!use->step()) return std::nullopt;
+    return std::make_pair(static_cast<long>(use->integer(0)), use->integer(1));
+}
+
+void IndexStore::removeFree(long slot) {
+    removeFree_.bind(1, int64_t{slot}).run();
+}
+
+void IndexStore::addFree(long slot, int64_t version) {
+    addFree_.bind(1, int64_t{slot}).bind(2, version).run();
+}
+
+long IndexStore::slotCount() {
+    StatementUse use(slotCount_);
+    use->step();
+    return static_cast<long>(use->integer(0));
+}
+
+long IndexStore::liveCount() {
+    StatementUse use(liveCount_);
+    use->step();
+    return static_cast<long>(use->integer(0));
+}
+
+std::vector<RedoRow> IndexStore::redoRows() {
+    std::vector<RedoRow> rows;
+    StatementUse use(redoRows_);
+    while (use->step())
+        rows.push_back({static_cast<long>(use->integer(0)), use->bytes(1), use->integer(2)});
+    return rows;
+}
+
+void IndexStore::clearRedo() {
+    clearRedo_.run();
+}
+
+void IndexStore::putRedo(long slot, const std::string& image, int64_t token) {
+    putRedo_.bind(1, int64_t{slot}).bind(2, image).bind(3, token).run();
+}
+
+bool IndexStore::building() {
+    StatementUse use(building_);
+    return use->step() && use->integer(0) != 0;
+}
+
+void IndexStore::setBuilding(bool on) {
+    setBuilding_.bind(1, int64_t{on ? 1 : 0}).run();
+}
+
+std::vector<std::pair<std::string, long>> IndexStore::keyEntries(int key) {
+    Statement all(db_, "SELECT key, record FROM " + keyTable(key) + " ORDER BY key, record");
+    std::vector<std::pair<std::string, long>> entries;
+    while (all.step()) entries.emplace_back(all.bytes(0), static_cast<long>(all.integer(1)));
+    return entries;
+}
+
+std::vector<long> IndexStore::liveSlots() {
+    Statement all(db_, "SELECT record FROM records ORDER BY record");
+    std::vector<long> slots;
+    while (all.step()) slots.push_back(static_cast<long>(all.integer(0)));
+    return slots;
+}
+
+std::vector<long> IndexStore::freeSlots() {
+    Statement all(db_, "SELECT record FROM free ORDER BY record");
+    std::vector<long> slots;
+    while (all.step()) slots.push_back(static_cast<long>(all.integer(0)));
+    return slots;
+}
+
+void IndexStore::execute(const char* sql) {
+    executeOn(db_, sql, path_);
+}
+
+}  // namespace velmo

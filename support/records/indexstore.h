@@ -1,0 +1,115 @@
+// NAME.IDX: the SQLite database beside a data file. It holds the record length and the key
+// definition, one ordered table per key, a version per record, the free slots and a redo log of
+// slot images whose write to NAME.DAT may not have happened yet.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/records/keydefinition.h"
+#include "support/records/statement.h"
+
+namespace velmo {
+
+// What a lookup found: the record's slot, its version and, when a redo row holds it, its image.
+struct FoundRecord {
+    long slot = 0;
+    int64_t version = 0;
+    std::optional<std::string> redoImage;
+};
+
+struct RedoRow {
+    long slot;
+    std::string image;
+    int64_t token;
+};
+
+enum class Lookup { Exact, From, Next, Previous, First, Last };
+
+class IndexStore {
+  public:
+    IndexStore() = default;
+    ~IndexStore();
+    IndexStore(const IndexStore&) = delete;
+    IndexStore& operator=(const IndexStore&) = delete;
+
+    // Writes a new, empty index file at path (which must not exist) for the definition.
+    static void create(const std::string& path, const IndexDefinition& block, bool building);
+
+    // Opens an existing index file (53 when missing, 230 when it is not one of ours).
+    void open(const std::string& path, bool writable);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    const KeyDefinition& definition() const { return definition_; }
+    const IndexDefinition& block() const { return block_; }
+    int keyCount() const { return static_cast<int>(definition_.keys.size()); }
+
+    // Transactions: every change happens inside one.
+    void begin();
+    void commit();
+    void rollback();
+    // One operation inside a long transaction: undone alone when it fails.
+    void savepoint() { execute("SAVEPOINT operation"); }
+    void releaseSavepoint() { execute("RELEASE operation"); }
+    void rollbackToSavepoint() { execute("ROLLBACK TO operation; RELEASE operation"); }
+    bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+    // Lookups in the order of one key; `key` and `slot` are the reference point.
+    std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot);
+    std::optional<FoundRecord> bySlot(long slot);
+
+    std::optional<long> holderOfKey0(const std::string& keyBytes);
+    void insertKey(int key, const std::string& keyBytes, long slot);
+    // Removes one key entry; false when the index held no such entry.
+    bool removeKey(int key, const std::string& keyBytes, long slot);
+
+    void setVersion(long slot, int64_t version);
+    void removeRecord(long slot);
+    // The lowest free slot and the version its last record had.
+    std::optional<std::pair<long, int64_t>> lowestFree();
+    void removeFree(long slot);
+    void addFree(long slot, int64_t version);
+    // The highest slot the index knows of (live or free), 0 for an empty file.
+    long slotCount();
+    long liveCount();
+
+    std::vector<RedoRow> redoRows();
+    void clearRedo();
+    void putRedo(long slot, const std::string& image, int64_t token);
+
+    // The marker of a build in one long transaction that has not finished.
+    bool building();
+    void setBuilding(bool on);
+
+    // Every entry of a key table in key order (for the check).
+    std::vector<std::pair<std::string, long>> keyEntries(int key);
+    std::vector<long> liveSlots();
+    std::vector<long> freeSlots();
+
+  private:
+    struct KeyStatements {
+        Statement lookups[6];
+        Statement insert, remove;
+    };
+
+    void prepare();
+    void execute(const char* sql);
+    std::optional<FoundRecord> fetch(Statement& statement);
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    IndexDefinition block_{};
+    KeyDefinition definition_;
+    std::vector<KeyStatements> keys_;
+    Statement bySlot_, holder_, setVersion_, removeRecord_, lowestFree_, removeFree_, addFree_,
+        slotCount_, liveCount_, redoRows_, clearRedo_, putRedo_, building_, setBuilding_, begin_,
+        commit_, rollback_;
+};
+
+}  // namespace velmo

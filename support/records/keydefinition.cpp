@@ -1,0 +1,108 @@
+// Reading and writing the 256-byte index definition, and forming keys from records.
+#include "support/records/keydefinition.h"
+
+#include <algorithm>
+
+namespace velmo {
+
+namespace {
+
+// 0-based offsets of the block's fields.
+constexpr size_t LongestKeyAt = 5, MarkerAt = 49, RecordLengthAt = 51, FlagAt = 53, KeysAt = 54,
+                 KeysEnd = 249, TrailerAt = 253;
+
+int word(const IndexDefinition& block, size_t at) {
+    return block[at] | (block[at + 1] << 8);
+}
+void putWord(IndexDefinition& block, size_t at, int value) {
+    block[at] = static_cast<unsigned char>(value & 0xFF);
+    block[at + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+int keyLength(const std::vector<KeySegment>& segments) {
+    int total = 0;
+    for (const KeySegment& segment : segments) total += segment.length;
+    return total;
+}
+
+std::string_view segmentOf(const KeySegment& segment, std::string_view record) {
+    const size_t from = static_cast<size_t>(segment.start - 1);
+    if (from >= record.size()) return {};
+    return record.substr(from, static_cast<size_t>(segment.length));
+}
+
+}  // namespace
+
+std::optional<KeyDefinition> readIndexDefinition(const IndexDefinition& block) {
+    if (block[MarkerAt] != 176 || block[MarkerAt + 1] != 1 || block[TrailerAt] != 2 ||
+        block[TrailerAt + 1] != 253)
+        return std::nullopt;
+    KeyDefinition definition;
+    definition.recordLength = word(block, RecordLengthAt);
+    definition.flag = block[FlagAt];
+    if (definition.recordLength <= 0) return std::nullopt;
+    size_t at = KeysAt;
+    while (at < KeysEnd && block[at] != 0) {
+        const int count = block[at++];
+        if (at + 3 * static_cast<size_t>(count) > KeysEnd) return std::nullopt;
+        std::vector<KeySegment> segments;
+        for (int i = 0; i < count; ++i, at += 3) {
+            KeySegment segment{word(block, at), block[at + 2]};
+            if (segment.start < 1 || segment.length < 1 ||
+                segment.start + segment.length - 1 > definition.recordLength)
+                return std::nullopt;
+            segments.push_back(segment);
+        }
+        definition.keys.push_back(std::move(segments));
+    }
+    if (definition.keys.empty()) return std::nullopt;
+    return definition;
+}
+
+std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definition) {
+    IndexDefinition block{};
+    int longest = 0;
+    size_t at = KeysAt;
+    for (const auto& segments : definition.keys) {
+        if (segments.empty() || segments.size() > 255) return std::nullopt;
+        if (at + 1 + 3 * segments.size() > KeysEnd) return std::nullopt;
+        block[at++] = static_cast<unsigned char>(segments.size());
+        for (const KeySegment& segment : segments) {
+            if (segment.start < 0 || segment.start > 0xFFFF || segment.length < 0 ||
+                segment.length > 255)
+                return std::nullopt;
+            putWord(block, at, segment.start);
+            block[at + 2] = static_cast<unsigned char>(segment.length);
+            at += 3;
+        }
+        longest = std::max(longest, keyLength(segments));
+    }
+    if (definition.keys.empty() || longest == 0) return std::nullopt;
+    putWord(block, LongestKeyAt, longest + 1);
+    block[MarkerAt] = 176;
+    block[MarkerAt + 1] = 1;
+    putWord(block, RecordLengthAt, definition.recordLength);
+    block[FlagAt] = static_cast<unsigned char>(definition.flag);
+    block[TrailerAt] = 2;
+    block[TrailerAt + 1] = 253;
+    return block;
+}
+
+std::string keyOf(const KeyDefinition& definition, int key, std::string_view record) {
+    std::string bytes;
+    for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key)))
+        bytes += segmentOf(segment, record);
+    return bytes;
+}
+
+std::string searchPrefixOf(const KeyDefinition& definition, int key, std::string_view record) {
+    std::string prefix;
+    for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key))) {
+        const std::string_view bytes = segmentOf(segment, record);
+        if (bytes.find_first_not_of(' ') == std::string_view::npos) break;
+        prefix += bytes;
+    }
+    return prefix;
+}
+
+}  // namespace velmo

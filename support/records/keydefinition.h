@@ -1,0 +1,39 @@
+// The keys of an indexed file: which record positions form each key, read from and written to
+// the 256-byte index definition.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/records/recordservice.h"
+
+namespace velmo {
+
+struct KeySegment {
+    int start = 1;  // 1-based position in the record
+    int length = 0;
+};
+
+struct KeyDefinition {
+    int recordLength = 0;
+    int flag = 0;  // byte 54 of the block, carried unchanged
+    std::vector<std::vector<KeySegment>> keys;
+};
+
+// The definition a block describes; nullopt when the block is malformed (no key, a segment
+// outside the record, a record length of 0, the marker bytes missing).
+std::optional<KeyDefinition> readIndexDefinition(const IndexDefinition& block);
+
+// The block for a definition; nullopt when the key list does not fit (position 250 or beyond),
+// there is no key or the longest key is empty.
+std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definition);
+
+// The bytes of key `key` of a record: its segments one after another.
+std::string keyOf(const KeyDefinition& definition, int key, std::string_view record);
+
+// The search prefix of key `key`: its segments in order up to the first that is all blanks.
+std::string searchPrefixOf(const KeyDefinition& definition, int key, std::string_view record);
+
+}  // namespace velmo

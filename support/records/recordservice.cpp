@@ -1,0 +1,243 @@
+// The record service: requests of the record file layer turned into operations on file pairs.
+// It keeps the open files by their OpenHandle, the file number of each, and the batched-write
+// requests for files about to be built.
+#include "support/records/recordservice.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "support/records/filepair.h"
+#include "support/records/recorderror.h"
+
+namespace velmo {
+
+namespace {
+
+// The error number for a request on a file that is not open ("bad file number").
+constexpr int16_t FileNotOpenError = 52;
+// The program's own number for "no free file number".
+constexpr int16_t NoFreeFileNumberError = 246;
+
+struct OpenFile {
+    std::unique_ptr<FilePair> pair;
+    int16_t serial;
+    int dataFileNumber;
+    FileNumberTable* numbers;
+};
+
+struct ServiceState {
+    std::map<int16_t, OpenFile> files;  // by OpenHandle
+    std::set<std::pair<std::string, std::string>> batchRequests;
+    FileNumberTable ownNumbers = FileNumberTable(HighestFileNumber + 1, 0);
+    int16_t lastSerial = 0;
+    std::string lastError;
+};
+
+ServiceState& state() {
+    static ServiceState instance;
+    return instance;
+}
+
+std::string trimmedName(const std::string& name) {
+    const size_t end = name.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+int16_t clampToWord(long value) {
+    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}
+
+OpenFile* fileOf(const RecordRequest& request) {
+    auto found = state().files.find(request.OpenHandle);
+    if (found == state().files.end() || found->second.serial != request.StateHandle) return nullptr;
+    return &found->second;
+}
+
+void closeFile(int16_t handle) {
+    auto found = state().files.find(handle);
+    if (found == state().files.end()) return;
+    OpenFile file = std::move(found->second);
+    state().files.erase(found);
+    releaseFileNumber(*file.numbers, file.dataFileNumber);
+    file.pair->close();
+}
+
+void open(RecordRequest& request, const RecordContext& context) {
+    if (fileOf(request)) closeFile(request.OpenHandle);
+    const std::string name = trimmedName(request.FileName);
+    if (name.empty()) throw RecordError(53, 0, "no file name given");
+    const std::string base = context.dataPath + name;
+    FileNumberTable* numbers = context.fileNumbers ? context.fileNumbers : &state().ownNumbers;
+    int16_t numberStatus = 0;
+    const int number = freeFileNumber(*numbers, 1, numberStatus);
+    if (numberStatus != 0) throw RecordError(NoFreeFileNumberError, 0, "no free file number");
+    auto pair = std::make_unique<FilePair>();
+    try {
+        if (request.Operation == op::OpenAndBuild) {
+            if (!context.indexDefinition)
+                throw RecordError(DamagedIndexError, 0, base + ": no index definition given");
+            const bool batched = state().batchRequests.erase({context.dataPath, name}) > 0;
+            pair->build(base, *context.indexDefinition, batched);
+        } else {
+            pair->open(base);
+        }
+        request.RecordNumber = clampToWord(pair->liveCount());
+    } catch (...) {
+        releaseFileNumber(*numbers, number);
+        throw;
+    }
+    int16_t handle = 1;
+    while (state().files.count(handle)) ++handle;
+    const int16_t serial = state().lastSerial =
+        static_cast<int16_t>(state().lastSerial == 32767 ? 1 : state().lastSerial + 1);
+    request.RecordLength = static_cast<int16_t>(pair->recordLength());
+    request.DataFileNumber = static_cast<int16_t>(number);
+    request.OpenHandle = handle;
+    request.StateHandle = serial;
+    state().files.emplace(handle, OpenFile{std::move(pair), serial, number, numbers});
+}
+
+void close(RecordRequest& request) {
+    const int16_t handle = request.OpenHandle;
+    const bool open = fileOf(request) != nullptr;
+    request.OpenHandle = 0;
+    request.StateHandle = 0;
+    if (open) closeFile(handle);
+}
+
+Lookup lookupOf(int16_t operation) {
+    switch (operation) {
+        case op::Find:
+            return Lookup::Exact;
+        case op::FindFrom:
+            return Lookup::From;
+        case op::Next:
+            return Lookup::Next;
+        case op::Previous:
+            return Lookup::Previous;
+        case op::First:
+            return Lookup::First;
+        default:
+            return Lookup::Last;
+    }
+}
+
+void performOnOpenFile(RecordRequest& request, FilePair& pair) {
+    const int key = request.KeyNumber;
+    switch (request.Operation) {
+        case op::Add:
+            request.Status = pair.add();
+            break;
+        case op::Rewrite:
+            request.Status = pair.rewrite();
+            break;
+        case op::Delete:
+            request.Status = pair.remove();
+            break;
+        case op::Find:
+        case op::FindFrom:
+        case op::Next:
+        case op::Previous:
+        case op::First:
+        case op::Last:
+            request.Status = pair.read(key, lookupOf(request.Operation));
+            break;
+        case op::GetPosition:
+        case op::CurrentKey: {
+            long slot = 0;
+            std::string keyBytes;
+            request.Status = pair.position(key, slot, keyBytes);
+            if (request.Status != 0) break;
+            request.RecordKey = keyBytes;
+            if (request.Operation == op::GetPosition) request.RecordNumber = clampToWord(slot);
+            break;
+        }
+        case op::ReturnToPosition:
+            request.Status = pair.returnTo(key, request.RecordNumber, request.RecordKey);
+            break;
+        case op::StartSearch:
+            // Blank key fields ask for no restriction: the prefix may be empty, which every
+            // key begins with.
+            if (!pair.validKey(key)) {
+                request.Status = status::NotFound;
+                break;
+            }
+            pair.buffer().resize(static_cast<size_t>(pair.recordLength()), ' ');
+            request.SearchKey = searchPrefixOf(pair.definition(), key, pair.buffer());
+            break;
+        default:
+            throw RecordError(FileNotOpenError, request.Operation,
+                              "unknown operation " + std::to_string(request.Operation));
+    }
+}
+
+}  // namespace
+
+RecordService& RecordService::get() {
+    static RecordService service;
+    return service;
+}
+
+void RecordService::perform(RecordRequest& request, const RecordContext& context) {
+    request.Status = 0;
+    request.ErrorNumber = 0;
+    request.DetailCode = 0;
+    try {
+        switch (request.Operation) {
+            case op::Reset:
+                closeAll();
+                request.OpenHandle = 0;
+                request.StateHandle = 0;
+                break;
+            case op::Open:
+            case op::OpenAndBuild:
+                open(request, context);
+                break;
+            case op::Close:
+                close(request);
+                break;
+            default: {
+                OpenFile* file = fileOf(request);
+                if (!file)
+                    throw RecordError(FileNotOpenError, 0,
+                                      trimmedName(request.FileName) + " is not open");
+                performOnOpenFile(request, *file->pair);
+            }
+        }
+    } catch (const RecordError& error) {
+        request.ErrorNumber = static_cast<int16_t>(error.errorNumber());
+        request.DetailCode = clampToWord(error.detail());
+        state().lastError = error.what();
+    } catch (const std::exception& error) {
+        request.ErrorNumber = 57;
+        state().lastError = error.what();
+    }
+}
+
+std::string& RecordService::buffer(int dataFileNumber) {
+    for (auto& [handle, file] : state().files)
+        if (file.dataFileNumber == dataFileNumber) return file.pair->buffer();
+    throw std::out_of_range("no open file has number " + std::to_string(dataFileNumber));
+}
+
+void RecordService::requestBatchedWrites(const std::string& dataPath, const std::string& fileName) {
+    state().batchRequests.insert({dataPath, trimmedName(fileName)});
+}
+
+void RecordService::closeAll() {
+    while (!state().files.empty()) {
+        try {
+            closeFile(state().files.begin()->first);
+        } catch (const RecordError& error) {
+            state().lastError = error.what();
+        }
+    }
+}
+
+const std::string& RecordService::lastErrorText() const {
+    return state().lastError;
+}
+
+}  // namespace velmo

@@ -1,0 +1,24 @@
+// Code page 437, the character set of the screen cells, and its Unicode form: the terminal shows
+// cells through it and headless snapshots are written with it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+// The Unicode character a code page 437 byte shows as (code 0 shows as a blank).
+char32_t cp437ToUnicode(unsigned char byte);
+// The code page 437 byte of a Unicode character, if the code page has it.
+std::optional<unsigned char> unicodeToCp437(char32_t character);
+
+// UTF-8 of a code page 437 text.
+std::string cp437ToUtf8(std::string_view bytes);
+// Appends the UTF-8 form of one character.
+void appendUtf8(std::string& out, char32_t character);
+// Decodes one UTF-8 character at text[position] and moves position past it; nullopt (position
+// unchanged) when the bytes there are not well-formed UTF-8.
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position);
+
+}  // namespace velmo

@@ -1,0 +1,83 @@
+// A tmux server of its own for real-terminal tests: a program runs in an 80 x 25 pane, keys are
+// sent as a terminal sends them, and the pane is captured.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/kit/scenario.h"
+
+namespace velmo {
+
+inline std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+inline bool haveTmux() {
+    return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+inline std::string terminalType() {
+    for (const char* folder : {"/usr/share/terminfo/t", "/lib/terminfo/t", "/etc/terminfo/t"}) {
+        if (std::filesystem::exists(std::string(folder) + "/tmux-256color")) return "tmux-256color";
+    }
+    return "screen-256color";
+}
+
+// One tmux server of its own (a fresh socket), killed at the end.
+class TmuxSession {
+public:
+    explicit TmuxSession(const std::string& folder)
+        : folder_(folder), socket_("velmo-test-" + std::to_string(getpid())) {}
+    ~TmuxSession() { tmux("kill-server", true); }
+
+    void start(const std::string& command) {
+        tmux("-f /dev/null start-server \\; set-option -g default-terminal " + terminalType() +
+             " \\; set-option -g status off \\; new-session -d -s velmo -x 80 -y 25 " +
+             quoted(command));
+    }
+    void sendKey(const std::string& key) {
+        tmux("send-keys -t velmo " + key);
+        // Let the program take each key apart, as a person's typing would be.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    std::string capture() { return output("capture-pane -p -N -t velmo"); }
+    std::string query(const std::string& format) {
+        return output("display-message -p -t velmo " + quoted(format));
+    }
+    // Waits (at most 10 seconds) until the pane shows text.
+    std::string awaitText(const std::string& text) {
+        std::string shown;
+        for (int i = 0; i < 500; ++i) {
+            shown = capture();
+            if (shown.find(text) != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return shown;
+    }
+
+private:
+    void tmux(const std::string& arguments, bool quiet = false) {
+        const std::string command =
+            "tmux -L " + socket_ + " " + arguments + " >" + folder_ + "/tmux.out 2>&1";
+        const int status = std::system(command.c_str());
+        if (!quiet) {
+            EXPECT_EQ(status, 0) << command << "\n" << readFile(folder_ + "/tmux.out");
+        }
+    }
+    std::string output(const std::string& arguments) {
+        tmux(arguments);
+        return readFile(folder_ + "/tmux.out");
+    }
+
+    std::string folder_;
+    std::string socket_;
+};
+
+}  // namespace velmo

@@ -1,0 +1,154 @@
+// The year-to-date zeroing run whole: confirmation, progress, completion, Esc between records,
+// other stations' rewrites, failures and kills.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <sstream>
+
+#include "tests/kit/scenario.h"
+
+namespace velmo {
+namespace {
+
+const std::string Fixture = std::string(VELMO_TEST_DIR) + "/programs/fixtures/hxuyrend/";
+const std::string Golden = "programs/golden/hxuyrend/";
+
+RunResult velmoData(const std::vector<std::string>& arguments) {
+    return runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
+}
+
+// A scenario with the three-record master of the fixture.
+class ZeroingScenario : public Scenario {
+public:
+    explicit ZeroingScenario(const std::string& masterText = readFile(Fixture + "THMASTER.txt")) {
+        EXPECT_EQ(velmoData({"create", dataPath(), "THMASTER", "--length", "64", "--key",
+                             "1:15,12:3+1:11"}).status, 0);
+        writeFile(folder() + "/master.txt", masterText);
+        const RunResult load = velmoData({"load", dataPath(), "THMASTER", folder() + "/master.txt"});
+        EXPECT_EQ(load.status, 0) << load.err;
+        writeHandOver(menuArea());
+    }
+    std::string dump() const { return velmoData({"dump", dataPath(), "THMASTER"}).out; }
+    std::string datFile() const { return readFile(dataPath() + "THMASTER.DAT"); }
+};
+
+TEST(YearEndZeroing, ConfirmedRunCopiesTheMonthIntoTheYearAndShowsCompletion) {
+    ZeroingScenario scenario;
+    scenario.setKeys("snap CONFIRM F9 snap PROGRESS idle 3 snap DONE Enter");
+    const RunResult result = scenario.run("HXUYREND");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "next: VELMENU\n");
+    expectGolden(scenario.snapshot("CONFIRM"), Golden + "confirm.snap");
+    expectGolden(scenario.snapshot("PROGRESS"), Golden + "progress.snap");
+    expectGolden(scenario.snapshot("DONE"), Golden + "done.snap");
+    expectGolden(scenario.dump(), Golden + "zeroed.dump");
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0);
+}
+
+TEST(YearEndZeroing, EmptyMasterShowsTheCompletionMessage) {
+    ZeroingScenario scenario("");
+    scenario.setKeys("F9 snap DONE Enter");
+    EXPECT_EQ(scenario.run("HXUYREND").out, "next: VELMENU\n");
+    expectGolden(scenario.snapshot("DONE"), Golden + "done.snap");
+}
+
+TEST(YearEndZeroing, OtherKeysAtTheConfirmationDoNothingAndEscLeavesTheMasterAlone) {
+    ZeroingScenario scenario;
+    const std::string before = scenario.datFile();
+    scenario.setKeys("x Enter F1 F10 Up snap STILL Esc");
+    EXPECT_EQ(scenario.run("HXUYREND").out, "next: VELMENU\n");
+    expectGolden(scenario.snapshot("STILL"), Golden + "confirm.snap");
+    EXPECT_EQ(scenario.datFile(), before);
+}
+
+TEST(YearEndZeroing, EscBetweenRecordsStopsAfterTheCurrentOne) {
+    struct Case {
+        const char* keys;
+        int updated;  // records carrying the new year-to-date values
+    };
+    const Case cases[] = {{"F9 !Esc", 1}, {"F9 idle 1 !Esc", 2}, {"F9 idle 2 !Esc", 3}};
+    const std::string zeroed = readFile(std::string(VELMO_TEST_DIR) + "/" + Golden + "zeroed.dump");
+    for (const Case& c : cases) {
+        ZeroingScenario scenario;
+        const std::string before = scenario.dump();
+        scenario.setKeys(c.keys);
+        const RunResult result = scenario.run("HXUYREND");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << c.keys << result.err;
+        // No completion message after Esc, even when every record was done.
+        EXPECT_EQ(scenario.snapshot("EXIT").find("file updated"), std::string::npos) << c.keys;
+        const size_t lineLength = 65;
+        EXPECT_EQ(scenario.dump(), zeroed.substr(0, c.updated * lineLength) +
+                                       before.substr(c.updated * lineLength))
+            << c.keys;
+    }
+}
+
+TEST(YearEndZeroing, MissingMasterGoesThroughTheErrorReportToTheMenu) {
+    ZeroingScenario scenario;
+    ::unlink((scenario.dataPath() + "THMASTER.DAT").c_str());
+    scenario.setKeys("F9 snap REPORT Enter");
+    const RunResult result = scenario.run("HXUYREND");
+    EXPECT_EQ(result.out, "next: VELMENU\n");
+    const std::string report = scenario.snapshot("REPORT");
+    EXPECT_NE(report.find("ERROR 53"), std::string::npos) << report;
+    EXPECT_NE(report.find("THMASTER"), std::string::npos) << report;
+}
+
+// A large master in the fixture's form: record n has its own key and month figures.
+std::string manyRecords(int count) {
+    std::string text;
+    for (int n = 0; n < count; ++n) {
+        char line[80];
+        std::snprintf(line, sizeof line, "C%03d%04d001%03dB%8.2f%12.2f%9.2f%13.2f       ", n / 100,
+                      n % 100, n % 1000, n * 0.25, n * 10.5, 100.0, 1000.0);
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+// Each record must read as either untouched or fully zeroed: never half written.
+void expectEveryRecordOldOrNew(const std::string& before, const std::string& after) {
+    std::istringstream old(before), now(after);
+    std::string a, b;
+    int line = 0;
+    while (std::getline(old, a) && std::getline(now, b)) {
+        ++line;
+        const std::string zeroed = a.substr(0, 35) + a.substr(15, 8) + " " + a.substr(23, 12) +
+                                   " " + a.substr(57);
+        EXPECT_TRUE(b == a || b == zeroed) << "record " << line << ":\n" << a << "\n" << b;
+    }
+}
+
+TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNew) {
+    ZeroingScenario scenario(manyRecords(400));
+    const std::string before = scenario.dump();
+    std::mt19937 random(7);
+    std::string keys = "F9 idle 400 Enter";
+    for (int round = 0; round < 25; ++round) {
+        scenario.setKeys(keys);
+        // The script position is kept across runs; start it afresh each round.
+        ::unlink((scenario.handOverPath() + ".keystate").c_str());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("VELMO_HANDOVER", scenario.handOverPath().c_str(), 1);
+            ::setenv("VELMO_TERMINAL", "headless", 1);
+            ::setenv("VELMO_KEYS", (scenario.folder() + "/keys").c_str(), 1);
+            ::setenv("VELMO_CHAIN", "stop", 1);
+            const std::string program = std::string(VELMO_BIN_DIR) + "/HXUYREND";
+            ::execl(program.c_str(), "HXUYREND", nullptr);
+            ::_exit(127);
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, 60000)(random));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ASSERT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0) << round;
+        expectEveryRecordOldOrNew(before, scenario.dump());
+    }
+}
+
+}  // namespace
+}  // namespace velmo

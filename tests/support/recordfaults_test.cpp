@@ -1,0 +1,149 @@
+// Faults through the file-system seam: for every n, the n-th write or sync of a small workload
+// fails as a full disk or a failing device would. The caller gets the error number; reopened,
+// the pair is sound and holds every write that returned.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "support/files/filesystem.h"
+#include "support/records/paircheck.h"
+#include "support/records/recordservice.h"
+#include "tests/support/recordfixture.h"
+#include "tests/testdir.h"
+
+namespace velmo {
+namespace {
+
+// Counts every write and sync of both files of a pair; the one numbered `failAt` fails.
+class FailingFileSystem : public FileSystem {
+  public:
+    FailingFileSystem(int failAt, int error) : failAt_(failAt), error_(error) {}
+
+    ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        return fails() ? -1 : FileSystem::pwrite(fd, buffer, count, offset);
+    }
+    int fdatasync(int fd) override { return fails() ? -1 : FileSystem::fdatasync(fd); }
+    int fsync(int fd) override { return fails() ? -1 : FileSystem::fsync(fd); }
+    int admitIndexWrite(const std::string&) override { return fails() ? -1 : 0; }
+    int admitIndexSync(const std::string&) override { return fails() ? -1 : 0; }
+
+    int calls() const { return calls_; }
+
+  private:
+    bool fails() {
+        if (++calls_ != failAt_) return false;
+        errno = error_;
+        return true;
+    }
+    int calls_ = 0;
+    int failAt_;
+    int error_;
+};
+
+// The contents the file should hold: key -> record text, or nothing when deleted.
+using Model = std::map<std::string, std::optional<std::string>>;
+
+struct Step {
+    int16_t operation;
+    const char* record;
+};
+
+const Step Workload[] = {
+    {op::Add, "AAAA first"},   {op::Add, "BBBB second"},    {op::Add, "CCCC third"},
+    {op::Find, "BBBB"},        {op::Rewrite, "BBBB again"}, {op::Find, "AAAA"},
+    {op::Delete, "AAAA"},      {op::Add, "DDDD fourth"},    {op::Find, "CCCC"},
+    {op::Rewrite, "CCCC new"},
+};
+
+// What the write that failed would have left: it may or may not have happened.
+struct Uncertain {
+    std::string key;
+    std::optional<std::string> attempted;
+};
+
+// Runs the workload until an operation fails; the model records what returned.
+int16_t runWorkload(TestPair& file, Model& model, Uncertain& uncertain) {
+    file.run(op::Open);
+    if (file.request.ErrorNumber != 0) return file.request.ErrorNumber;
+    for (const Step& step : Workload) {
+        file.set(step.record);
+        const int16_t status = file.run(step.operation);
+        const std::string key = std::string(step.record).substr(0, 4);
+        if (file.request.ErrorNumber != 0) {
+            if (step.operation != op::Find)
+                uncertain = {key, step.operation == op::Delete
+                                      ? std::nullopt
+                                      : std::optional<std::string>(file.record())};
+            return file.request.ErrorNumber;
+        }
+        EXPECT_EQ(status, 0) << step.record;
+        if (step.operation == op::Delete)
+            model[key] = std::nullopt;
+        else if (step.operation != op::Find)
+            model[key] = file.record();
+    }
+    file.run(op::Close);
+    return file.request.ErrorNumber;
+}
+
+TEST(RecordFaults, EveryFailingWriteOrSyncIsReportedAndLosesNothingReturned) {
+    int clean = 0;
+    {
+        TestDirectory dir;
+        TestPair file(dir.path(), "FAULTS");
+        file.build();
+        file.run(op::Close);
+        FailingFileSystem counting(0, 0);
+        setFileSystem(&counting);
+        Model model;
+        Uncertain uncertain;
+        EXPECT_EQ(runWorkload(file, model, uncertain), 0);
+        setFileSystem(nullptr);
+        clean = counting.calls();
+    }
+    ASSERT_GT(clean, 20);
+    for (const auto& [error, number] : {std::pair{ENOSPC, 61}, std::pair{EIO, 72}}) {
+        for (int n = 1; n <= clean; ++n) {
+            TestDirectory dir;
+            TestPair file(dir.path(), "FAULTS");
+            file.build();
+            file.run(op::Close);
+            FailingFileSystem failing(n, error);
+            setFileSystem(&failing);
+            Model model;
+            Uncertain uncertain;
+            const int16_t reported = runWorkload(file, model, uncertain);
+            setFileSystem(nullptr);
+            EXPECT_EQ(reported, number) << "write or sync " << n;
+            RecordService::get().closeAll();
+
+            const std::vector<std::string> problems = checkFilePair(file.base());
+            ASSERT_TRUE(problems.empty()) << "write or sync " << n << ": " << problems.front();
+            TestPair again(dir.path(), "FAULTS");
+            again.open();
+            if (!uncertain.key.empty()) {
+                const int16_t status = again.find(uncertain.key);
+                const std::optional<std::string> found =
+                    status == 0 ? std::optional<std::string>(again.record()) : std::nullopt;
+                EXPECT_TRUE(found == uncertain.attempted || found == model[uncertain.key])
+                    << "write or sync " << n << ": " << uncertain.key;
+            }
+            for (const auto& [key, text] : model) {
+                if (key == uncertain.key) continue;
+                const int16_t status = again.find(key);
+                if (text) {
+                    EXPECT_EQ(status, 0) << "write or sync " << n << ": " << key;
+                    EXPECT_EQ(again.record(), *text) << "write or sync " << n;
+                } else {
+                    EXPECT_EQ(status, status::NotFound) << "write or sync " << n << ": " << key;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmo

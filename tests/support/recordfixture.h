@@ -1,0 +1,87 @@
+// A file pair for tests: its request block, context and definition, and short calls for the
+// operations. Records are 16 bytes: key 0 is positions 1-4 (unique), key 1 positions 5-7.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/records/keydefinition.h"
+#include "support/records/recordservice.h"
+
+namespace velmo {
+
+inline IndexDefinition testDefinition(int length = 16) {
+    KeyDefinition definition;
+    definition.recordLength = length;
+    definition.keys = {{{1, 4}}, {{5, 3}}};
+    return *writeIndexDefinition(definition);
+}
+
+inline std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One table of file numbers for every pair of a test process, as a program has one.
+inline FileNumberTable& testFileNumbers() {
+    static FileNumberTable numbers(HighestFileNumber + 1, 0);
+    return numbers;
+}
+
+class TestPair {
+  public:
+    TestPair(const std::string& folder, const std::string& name,
+             const IndexDefinition& definition = testDefinition())
+        : definition_(definition) {
+        context_.dataPath = folder + "/";
+        context_.indexDefinition = &definition_;
+        context_.fileNumbers = &testFileNumbers();
+        request.FileName = name;
+    }
+    ~TestPair() { run(op::Close); }
+
+    std::string base() const { return context_.dataPath + request.FileName; }
+
+    // Performs an operation and gives its status; the ErrorNumber stays in `request`.
+    int16_t run(int16_t operation, int16_t key = 0) {
+        request.Operation = operation;
+        request.KeyNumber = key;
+        RecordService::get().perform(request, context_);
+        return request.Status;
+    }
+    // Performs an operation that must not fail with an error number.
+    int16_t ok(int16_t operation, int16_t key = 0) {
+        const int16_t status = run(operation, key);
+        EXPECT_EQ(request.ErrorNumber, 0) << RecordService::get().lastErrorText();
+        return status;
+    }
+    void build() { ASSERT_EQ(ok(op::OpenAndBuild), 0); }
+    void open() { ASSERT_EQ(ok(op::Open), 0); }
+
+    std::string& buffer() { return RecordService::get().buffer(request.DataFileNumber); }
+    // Puts text into the buffer, padded with blanks to the record length.
+    void set(const std::string& text) {
+        buffer() = text;
+        buffer().resize(static_cast<size_t>(request.RecordLength), ' ');
+    }
+    int16_t add(const std::string& text) {
+        set(text);
+        return ok(op::Add);
+    }
+    int16_t find(const std::string& text, int16_t operation = op::Find, int16_t key = 0) {
+        set(text);
+        return ok(operation, key);
+    }
+    std::string record() { return buffer(); }
+
+    RecordRequest request;
+
+  private:
+    IndexDefinition definition_;
+    RecordContext context_{};
+};
+
+}  // namespace velmo

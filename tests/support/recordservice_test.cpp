@@ -1,0 +1,282 @@
+// The record service on one station: lookups and walks in key order, positions, changes of
+// keys, slots, open and build, and input that must be refused without harm.
+#include "support/records/recordservice.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/records/paircheck.h"
+#include "tests/support/recordfixture.h"
+#include "tests/testdir.h"
+
+namespace velmo {
+namespace {
+
+class RecordServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { file.build(); }
+
+    // The first four characters of the records met walking from `start` with `step`.
+    std::vector<std::string> walk(int16_t start, int16_t step, int16_t key) {
+        std::vector<std::string> seen;
+        for (int16_t status = file.ok(start, key); status == 0; status = file.ok(step, key))
+            seen.push_back(file.record().substr(0, 4));
+        EXPECT_EQ(file.request.Status, status::NotFound);
+        return seen;
+    }
+
+    TestDirectory dir;
+    TestPair file{dir.path(), "TESTFILE"};
+};
+
+TEST_F(RecordServiceTest, WalksBothKeysAcrossDeletesAndReAdds) {
+    for (const char* text : {"CCCCb  1", "AAAAb  2", "DDDDa  3", "BBBBb  4", "EEEEa  5"})
+        ASSERT_EQ(file.add(text), 0);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(walk(op::First, op::Next, 0), (Names{"AAAA", "BBBB", "CCCC", "DDDD", "EEEE"}));
+    EXPECT_EQ(walk(op::Last, op::Previous, 0), (Names{"EEEE", "DDDD", "CCCC", "BBBB", "AAAA"}));
+    // Equal keys of key 1 come in the order of their record numbers.
+    EXPECT_EQ(walk(op::First, op::Next, 1), (Names{"DDDD", "EEEE", "CCCC", "AAAA", "BBBB"}));
+    EXPECT_EQ(walk(op::Last, op::Previous, 1), (Names{"BBBB", "AAAA", "CCCC", "EEEE", "DDDD"}));
+
+    // Delete the middle record; next and previous go on from where it stood.
+    ASSERT_EQ(file.find("CCCC"), 0);
+    ASSERT_EQ(file.ok(op::Delete), 0);
+    ASSERT_EQ(file.ok(op::Next), 0);
+    EXPECT_EQ(file.record().substr(0, 4), "DDDD");
+    ASSERT_EQ(file.find("CCCC"), status::NotFound);
+    ASSERT_EQ(file.find("BBBB"), 0);
+    ASSERT_EQ(file.ok(op::Delete), 0);
+    ASSERT_EQ(file.ok(op::Previous), 0);
+    EXPECT_EQ(file.record().substr(0, 4), "AAAA");
+
+    // A re-added record takes the lowest free slot and its place in both orders.
+    ASSERT_EQ(file.add("BBBBb  6"), 0);
+    ASSERT_EQ(file.ok(op::GetPosition), 0);
+    EXPECT_EQ(file.request.RecordNumber, 1);
+    EXPECT_EQ(walk(op::First, op::Next, 1), (Names{"DDDD", "EEEE", "BBBB", "AAAA"}));
+    EXPECT_EQ(walk(op::First, op::Next, 0), (Names{"AAAA", "BBBB", "DDDD", "EEEE"}));
+
+    // Find from: the first key equal to or after the given one.
+    EXPECT_EQ(file.find("C", op::FindFrom), 0);
+    EXPECT_EQ(file.record().substr(0, 4), "DDDD");
+    EXPECT_EQ(file.find("BBBB", op::FindFrom), 0);
+    EXPECT_EQ(file.record().substr(0, 4), "BBBB");
+    EXPECT_EQ(file.find("F", op::FindFrom), status::NotFound);
+    EXPECT_EQ(file.find("    b", op::FindFrom, 1), 0);
+    EXPECT_EQ(file.record().substr(0, 4), "BBBB");
+    EXPECT_EQ(file.find("    a", op::Find, 1), 0);  // the lowest record number of equal keys
+    EXPECT_EQ(file.record().substr(0, 4), "DDDD");
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+}
+
+TEST_F(RecordServiceTest, DeletedSlotIsZeroFilledAndReusedLowestFirst) {
+    for (const char* text : {"AAAA", "BBBB", "CCCC", "DDDD"}) ASSERT_EQ(file.add(text), 0);
+    for (const char* text : {"CCCC", "BBBB"}) {
+        ASSERT_EQ(file.find(text), 0);
+        ASSERT_EQ(file.ok(op::Delete), 0);
+    }
+    const std::string data = fileBytes(file.base() + ".DAT");
+    ASSERT_EQ(data.size(), 64u);
+    EXPECT_EQ(data.substr(16, 32), std::string(32, '\0'));
+    EXPECT_EQ(data.substr(0, 4), "AAAA");
+    ASSERT_EQ(file.add("EEEE"), 0);
+    ASSERT_EQ(file.add("FFFF"), 0);
+    ASSERT_EQ(file.add("GGGG"), 0);
+    const std::string after = fileBytes(file.base() + ".DAT");
+    EXPECT_EQ(after.substr(16, 4), "EEEE");
+    EXPECT_EQ(after.substr(32, 4), "FFFF");
+    EXPECT_EQ(after.substr(64, 4), "GGGG");
+    EXPECT_EQ(file.add("EEEE"), status::Duplicate);
+    EXPECT_EQ(fileBytes(file.base() + ".DAT"), after);
+}
+
+TEST_F(RecordServiceTest, PositionIsTakenAndReturnedTo) {
+    for (const char* text : {"AAAAx", "BBBBy", "CCCCz"}) ASSERT_EQ(file.add(text), 0);
+    ASSERT_EQ(file.find("BBBB"), 0);
+    ASSERT_EQ(file.ok(op::GetPosition, 1), 0);
+    const int16_t number = file.request.RecordNumber;
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(file.request.RecordKey, "y  ");
+    ASSERT_EQ(file.ok(op::First), 0);
+    file.request.RecordNumber = number;
+    file.request.RecordKey = "y  ";
+    ASSERT_EQ(file.ok(op::ReturnToPosition, 1), 0);
+    EXPECT_EQ(file.record().substr(0, 5), "BBBBy");
+    ASSERT_EQ(file.ok(op::Next, 1), 0);
+    EXPECT_EQ(file.record().substr(0, 4), "CCCC");
+    ASSERT_EQ(file.ok(op::CurrentKey), 0);
+    EXPECT_EQ(file.request.RecordKey, "CCCC");
+
+    // A position whose record has gone, or now holds another key, is not found.
+    struct Case {
+        int16_t number;
+        const char* key;
+    };
+    ASSERT_EQ(file.find("AAAA"), 0);
+    ASSERT_EQ(file.ok(op::Delete), 0);
+    for (const Case& stale : {Case{1, "AAAA"}, Case{2, "CCCC"}, Case{9, "BBBB"}, Case{0, ""}}) {
+        file.request.RecordNumber = stale.number;
+        file.request.RecordKey = stale.key;
+        EXPECT_EQ(file.ok(op::ReturnToPosition), status::NotFound) << stale.number;
+    }
+}
+
+TEST_F(RecordServiceTest, RewriteMovesTheKeysUnlessKeyZeroIsHeld) {
+    for (const char* text : {"AAAAx01", "BBBBy02"}) ASSERT_EQ(file.add(text), 0);
+    ASSERT_EQ(file.find("AAAA"), 0);
+    file.set("ZZZZw01");
+    ASSERT_EQ(file.ok(op::Rewrite), 0);
+    EXPECT_EQ(file.find("AAAA"), status::NotFound);
+    ASSERT_EQ(file.find("    w01", op::Find, 1), 0);
+    EXPECT_EQ(file.record().substr(0, 7), "ZZZZw01");
+
+    const std::string before = fileBytes(file.base() + ".DAT");
+    ASSERT_EQ(file.find("ZZZZ"), 0);
+    file.set("BBBBq01");
+    EXPECT_EQ(file.ok(op::Rewrite), status::KeyHeld);
+    EXPECT_EQ(fileBytes(file.base() + ".DAT"), before);
+    // Held by itself is no obstacle: a rewrite that keeps key 0.
+    ASSERT_EQ(file.find("BBBB"), 0);
+    file.set("BBBBy99");
+    EXPECT_EQ(file.ok(op::Rewrite), 0);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+}
+
+TEST_F(RecordServiceTest, OpenCountsRecordsAndCloseTwiceIsQuiet) {
+    for (const char* text : {"AAAA", "BBBB", "CCCC"}) ASSERT_EQ(file.add(text), 0);
+    ASSERT_EQ(file.find("BBBB"), 0);
+    ASSERT_EQ(file.ok(op::Delete), 0);
+    ASSERT_EQ(file.ok(op::Close), 0);
+    EXPECT_EQ(file.request.OpenHandle, 0);
+    EXPECT_EQ(file.ok(op::Close), 0);
+    file.open();
+    EXPECT_GT(file.request.OpenHandle, 0);
+    EXPECT_EQ(file.request.RecordNumber, 2);
+    EXPECT_EQ(file.request.RecordLength, 16);
+    EXPECT_GT(file.request.DataFileNumber, 0);
+    EXPECT_EQ(file.find("CCCC"), 0);
+    // Reset closes every file: the handle no longer works.
+    file.ok(op::Reset);
+    EXPECT_EQ(file.run(op::First), 0);
+    EXPECT_NE(file.request.ErrorNumber, 0);
+}
+
+TEST_F(RecordServiceTest, BuildReplacesTheOldPairWholly) {
+    for (const char* text : {"AAAA", "BBBB"}) ASSERT_EQ(file.add(text), 0);
+    ASSERT_EQ(file.ok(op::Close), 0);
+    file.build();
+    EXPECT_EQ(file.request.RecordNumber, 0);
+    EXPECT_EQ(file.ok(op::First), status::NotFound);
+    EXPECT_EQ(fileBytes(file.base() + ".DAT"), "");
+    ASSERT_EQ(file.add("CCCC"), 0);
+    EXPECT_EQ(fileBytes(file.base() + ".DAT").substr(0, 4), "CCCC");
+}
+
+TEST_F(RecordServiceTest, StartSearchTakesTheKeySegmentsUpToTheFirstBlankOne) {
+    KeyDefinition three;
+    three.recordLength = 16;
+    three.keys = {{{1, 2}, {3, 2}, {5, 2}}};
+    TestPair search(dir.path(), "SEARCH", *writeIndexDefinition(three));
+    search.build();
+    struct Case {
+        const char* buffer;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{"AABBCC", "AABBCC"}, Case{"AA  CC", "AA"}, Case{"AAB CC", "AAB CC"},
+                          Case{"AA    ", "AA"}, Case{"      ", ""}}) {
+        search.set(c.buffer);
+        EXPECT_EQ(search.ok(op::StartSearch), 0);
+        EXPECT_EQ(search.request.SearchKey, c.prefix) << c.buffer;
+    }
+}
+
+TEST_F(RecordServiceTest, BatchedBuildWritesOnceAtClose) {
+    file.ok(op::Close);
+    RecordService::get().requestBatchedWrites(dir.path() + "/", "TESTFILE");
+    file.build();
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(file.add(std::to_string(1000 + i)), 0);
+    EXPECT_EQ(file.add("1000"), status::Duplicate);
+    ASSERT_EQ(file.find("1100"), 0);
+    ASSERT_EQ(file.ok(op::Close), 0);
+    file.open();
+    EXPECT_EQ(file.request.RecordNumber, 200);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+    // The request held for one open only.
+    file.ok(op::Close);
+    file.build();
+    ASSERT_EQ(file.add("AAAA"), 0);
+    EXPECT_EQ(fileBytes(file.base() + ".DAT").substr(0, 4), "AAAA");
+}
+
+TEST(RecordServiceFileNumbers, FullTableIsError246) {
+    TestDirectory dir;
+    TestPair file(dir.path(), "TESTFILE");
+    file.build();
+    file.ok(op::Close);
+    RecordRequest request;
+    request.FileName = "TESTFILE";
+    FileNumberTable full(HighestFileNumber + 1, 1);
+    const IndexDefinition definition = testDefinition();
+    RecordContext context{dir.path() + "/", &definition, &full};
+    RecordService::get().perform(request, context);
+    EXPECT_EQ(request.ErrorNumber, 246);
+    EXPECT_EQ(request.OpenHandle, 0);
+}
+
+// Each damaged pair is refused with its error number, and neither file is changed.
+TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& base);
+        int16_t error;
+    };
+    const Case cases[] = {
+        {"data length not a multiple of the record length",
+         [](const std::string& base) { std::ofstream(base + ".DAT", std::ios::app) << "xyz"; },
+         230},
+        {"data file of another record length",
+         [](const std::string& base) {
+             std::ofstream(base + ".DAT", std::ios::trunc) << std::string(8 * 12, 'Q');
+         },
+         230},
+        {"index missing", [](const std::string& base) { std::remove((base + ".IDX").c_str()); },
+         53},
+        {"data missing", [](const std::string& base) { std::remove((base + ".DAT").c_str()); }, 53},
+        {"index damaged",
+         [](const std::string& base) {
+             std::fstream(base + ".IDX", std::ios::in | std::ios::out | std::ios::binary)
+                 << "this is not an index file at all";
+         },
+         230},
+        {"index of another file",
+         [](const std::string& base) {
+             std::ofstream(base + ".IDX", std::ios::trunc) << "plain text";
+         },
+         230},
+    };
+    for (const Case& c : cases) {
+        TestDirectory dir;
+        {
+            TestPair file(dir.path(), "TESTFILE");
+            file.build();
+            for (const char* text : {"AAAA", "BBBB", "CCCC"}) ASSERT_EQ(file.add(text), 0);
+        }
+        TestPair file(dir.path(), "TESTFILE");
+        c.damage(file.base());
+        const std::string data = fileBytes(file.base() + ".DAT");
+        const std::string index = fileBytes(file.base() + ".IDX");
+        file.run(op::Open);
+        EXPECT_EQ(file.request.ErrorNumber, c.error) << c.what;
+        EXPECT_EQ(file.request.OpenHandle, 0) << c.what;
+        EXPECT_FALSE(RecordService::get().lastErrorText().empty());
+        EXPECT_EQ(fileBytes(file.base() + ".DAT"), data) << c.what;
+        EXPECT_EQ(fileBytes(file.base() + ".IDX"), index) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace velmo

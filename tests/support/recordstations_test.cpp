@@ -1,0 +1,192 @@
+// Several stations on one file pair: a record changed by another station, counters raised by
+// many writers at once, racing adds of one key, and writers killed at any moment.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/records/paircheck.h"
+#include "support/records/recordservice.h"
+#include "tests/support/recordfixture.h"
+#include "tests/support/stations.h"
+#include "tests/testdir.h"
+
+namespace velmo {
+namespace {
+
+class RecordStations : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TestPair file(dir.path(), "SHARED");
+        file.build();
+        ASSERT_EQ(file.add("CNT 0000000"), 0);
+    }
+    TestPair station() { return TestPair(dir.path(), "SHARED"); }
+
+    TestDirectory dir;
+};
+
+TEST_F(RecordStations, RewriteAfterAnotherStationsChangeAnswers80) {
+    Pipe toParent, toChild;
+    const pid_t child = startStation([&] {
+        TestPair file = station();
+        file.open();
+        if (file.find("CNT ") != 0) return 10;
+        toParent.send('r');
+        if (toChild.receive() != 'g') return 11;
+        file.set("CNT child");
+        if (file.ok(op::Rewrite) != status::Changed) return 12;
+        if (file.ok(op::Delete) != status::Changed) return 13;
+        // Read again, and the change goes through.
+        if (file.find("CNT ") != 0 || file.record().substr(4, 6) != "parent") return 14;
+        file.set("CNT child");
+        return file.ok(op::Rewrite) == 0 ? 0 : 15;
+    });
+    ASSERT_EQ(toParent.receive(), 'r');
+    {
+        TestPair file = station();
+        file.open();
+        ASSERT_EQ(file.find("CNT "), 0);
+        file.set("CNT parent");
+        ASSERT_EQ(file.ok(op::Rewrite), 0);
+    }
+    toChild.send('g');
+    EXPECT_EQ(stationResult(child), 0);
+    TestPair file = station();
+    file.open();
+    ASSERT_EQ(file.find("CNT "), 0);
+    EXPECT_EQ(file.record().substr(0, 9), "CNT child");
+}
+
+TEST_F(RecordStations, ProgramWritingTheDataFileDirectlyIsSeen) {
+    TestPair file = station();
+    file.open();
+    ASSERT_EQ(file.find("CNT "), 0);
+    {
+        FILE* data = std::fopen((file.base() + ".DAT").c_str(), "r+b");
+        ASSERT_NE(data, nullptr);
+        std::fseek(data, 4, SEEK_SET);
+        std::fputs("9", data);
+        std::fclose(data);
+    }
+    file.set("CNT 1");
+    EXPECT_EQ(file.ok(op::Rewrite), status::Changed);
+}
+
+TEST_F(RecordStations, CountersRaisedByManyWritersLoseNoIncrement) {
+    constexpr int Writers = 4, Increments = 25;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < Writers; ++w)
+        writers.push_back(startStation([&] {
+            TestPair file = station();
+            file.open();
+            int done = 0;
+            while (done < Increments) {
+                if (file.find("CNT ") != 0) return 100;
+                const int value = std::stoi(file.record().substr(4, 7));
+                char text[16];
+                std::snprintf(text, sizeof text, "CNT %07d", value + 1);
+                file.set(text);
+                const int16_t status = file.ok(op::Rewrite);
+                if (status == 0)
+                    ++done;
+                else if (status != status::Changed)
+                    return 101;
+            }
+            return done;
+        }));
+    int total = 0;
+    for (pid_t writer : writers) total += stationResult(writer);
+    EXPECT_EQ(total, Writers * Increments);
+    TestPair file = station();
+    file.open();
+    ASSERT_EQ(file.find("CNT "), 0);
+    EXPECT_EQ(std::stoi(file.record().substr(4, 7)), total);
+}
+
+TEST_F(RecordStations, OfRacingAddsOfOneKeyExactlyOneSucceeds) {
+    constexpr int Racers = 6;
+    Pipe start;
+    std::vector<pid_t> racers;
+    for (int r = 0; r < Racers; ++r)
+        racers.push_back(startStation([&, r] {
+            TestPair file = station();
+            file.open();
+            start.closeWrite();
+            start.receive();  // all go when the parent closes its end
+            const int16_t status = file.add("SAME" + std::to_string(r));
+            return status == 0 ? 0 : status == status::Duplicate ? 1 : 2;
+        }));
+    start.closeWrite();
+    std::map<int, int> results;
+    for (pid_t racer : racers) ++results[stationResult(racer)];
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[1], Racers - 1);
+    TestPair file = station();
+    file.open();
+    EXPECT_EQ(file.request.RecordNumber, 2);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+}
+
+// One write that returned, as the killed writer reports it.
+struct Report {
+    int key;
+    int value;
+};
+
+TEST_F(RecordStations, WriterKilledAtAnyMomentLeavesASoundPairAndLosesNoReturnedWrite) {
+    constexpr int Kills = 300, Keys = 30;
+    std::mt19937 random(20261222);
+    std::map<int, int> returned;  // key -> highest value reported
+    int counter = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        Pipe reports;
+        const int first = counter;
+        const pid_t writer = startStation([&] {
+            reports.closeRead();
+            TestPair file = station();
+            file.open();
+            for (int value = first;; ++value) {
+                char text[17];
+                std::snprintf(text, sizeof text, "K%03d%09d", value % Keys, value);
+                file.set(text);
+                const int16_t status = file.ok(op::Find);
+                if (file.request.ErrorNumber != 0) return 1;
+                file.set(text);
+                if (file.ok(status == 0 ? op::Rewrite : op::Add) != 0) return 2;
+                const Report report{value % Keys, value};
+                if (::write(reports.writeEnd(), &report, sizeof report) != sizeof report) return 3;
+            }
+        });
+        reports.closeWrite();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
+        ::kill(writer, SIGKILL);
+        ASSERT_EQ(stationResult(writer), -1) << "the writer stopped by itself";
+        Report report;
+        while (::read(reports.readEnd(), &report, sizeof report) == sizeof report) {
+            returned[report.key] = std::max(returned[report.key], report.value);
+            counter = std::max(counter, report.value + 1);
+        }
+        counter += Keys;  // values stay unique even for a write that was not reported
+
+        const std::vector<std::string> problems = checkFilePair(dir.path() + "/SHARED");
+        ASSERT_TRUE(problems.empty()) << "after kill " << kill << ": " << problems.front();
+        TestPair file = station();
+        file.open();
+        for (const auto& [key, value] : returned) {
+            char text[5];
+            std::snprintf(text, sizeof text, "K%03d", key);
+            ASSERT_EQ(file.find(text), 0) << "after kill " << kill << ": key " << key;
+            EXPECT_GE(std::stoi(file.record().substr(4, 9)), value) << "key " << key;
+        }
+    }
+    EXPECT_FALSE(returned.empty());
+}
+
+}  // namespace
+}  // namespace velmo
