@@ -73,12 +73,8 @@ void Posting::report(int message) {
 }
 
 ProgressDisplay Posting::progressBlock() {
-    const Colours& normal = program_.NormalColours;
-    const Colours& message = program_.MessageColours;
     return ProgressDisplay(
-        program_.screen(),
-        ProgressColours{{normal.foreground, normal.background},
-                        {message.foreground, message.background}},
+        program_.screen(), ProgressColours{program_.NormalColours, program_.MessageColours},
         [this](const std::string& text) { program_.showMessageOnLine25(text); }, clockNow);
 }
 

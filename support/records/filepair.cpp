@@ -31,7 +31,7 @@ FilePair::~FilePair() {
     }
 }
 
-void FilePair::open(const std::string& base) {
+void FilePair::open(const std::string& base, bool batched) {
     base_ = base;
     nextToken_ = randomTokenBase();
     data_.open(base + ".DAT");
@@ -45,6 +45,14 @@ void FilePair::open(const std::string& base) {
                      std::to_string(index_.slotCount()) + " records, the data file holds " +
                      std::to_string(slots));
     buffer_.assign(static_cast<size_t>(recordLength()), ' ');
+    if (batched && data_.writable()) {
+        // As in a build: the pair stays locked, and a crash before close leaves it "building",
+        // so that its next open goes back to the index's records.
+        data_.lock(true);
+        index_.begin();
+        index_.setBuilding(true);
+        batched_ = batchLocked_ = true;
+    }
 }
 
 void FilePair::recover() {

@@ -21,8 +21,9 @@ class FilePair {
     FilePair(const FilePair&) = delete;
     FilePair& operator=(const FilePair&) = delete;
 
-    // Opens an existing pair; `base` is the path without extension.
-    void open(const std::string& base);
+    // Opens an existing pair; `base` is the path without extension. A batched pair is written
+    // in one transaction that ends, with one sync, at close.
+    void open(const std::string& base, bool batched = false);
     // Creates the pair empty from the definition, replacing any old one. A batched pair is
     // written in one transaction that ends, with one sync, at close.
     void build(const std::string& base, const IndexDefinition& block, bool batched);

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/files/replacejournal.h"
 #include "support/records/filepair.h"
 #include "support/records/recorderror.h"
 
@@ -69,19 +70,23 @@ void open(RecordRequest& request, const RecordContext& context) {
     const std::string name = trimmedName(request.FileName);
     if (name.empty()) throw RecordError(53, 0, "no file name given");
     const std::string base = context.dataPath + name;
+    // A replacement of files that a process left half-done is finished before any file opens.
+    if (!finishReplacement(context.dataPath))
+        throw RecordError(DamagedIndexError, 0,
+                          context.dataPath + ReplaceJournalName + " cannot be read");
     FileNumberTable* numbers = context.fileNumbers ? context.fileNumbers : &state().ownNumbers;
     int16_t numberStatus = 0;
     const int number = freeFileNumber(*numbers, 1, numberStatus);
     if (numberStatus != 0) throw RecordError(NoFreeFileNumberError, 0, "no free file number");
     auto pair = std::make_unique<FilePair>();
     try {
+        const bool batched = state().batchRequests.erase({context.dataPath, name}) > 0;
         if (request.Operation == op::OpenAndBuild) {
             if (!context.indexDefinition)
                 throw RecordError(DamagedIndexError, 0, base + ": no index definition given");
-            const bool batched = state().batchRequests.erase({context.dataPath, name}) > 0;
             pair->build(base, *context.indexDefinition, batched);
         } else {
-            pair->open(base);
+            pair->open(base, batched);
         }
         request.RecordNumber = clampToWord(pair->liveCount());
     } catch (...) {
