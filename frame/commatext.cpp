@@ -5,7 +5,9 @@ namespace velmo {
 
 namespace {
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // Steps over one line end (CR LF, LF or CR alone).
 void skipLineEnd(std::string_view text, size_t& at) {

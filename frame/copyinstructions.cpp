@@ -8,7 +8,9 @@
 
 namespace velmo {
 
-std::string copyInstructionFileName(const std::string& station) { return "KVXCOPY." + station; }
+std::string copyInstructionFileName(const std::string& station) {
+    return "KVXCOPY." + station;
+}
 
 std::vector<CopyInstruction> masterCopyInstructions() {
     return {{"THMASTER.DAT", "THMSTNEW.DAT", TimeHistoryRecord::Length},

@@ -20,10 +20,12 @@ using namespace velmo;
 
 namespace {
 
-std::string baseOf(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
+std::string baseOf(const std::string& fileName) {
+    return fileName.substr(0, fileName.find('.'));
+}
 
 class Copy {
-public:
+  public:
     explicit Copy(Program& program) : program_(program), layer_(program) {}
 
     void run() {
@@ -36,7 +38,7 @@ public:
         area.CopyStatus = copyAll() ? 0 : 1;
     }
 
-private:
+  private:
     bool copyAll() {
         const std::string& dataPath = program_.area.DataPath;
         if (!finishReplacement(dataPath)) return false;

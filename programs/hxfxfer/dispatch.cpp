@@ -101,7 +101,9 @@ void Posting::openNewMaster(int16_t operation) {
     layer_.perform(newMaster_, operation);
 }
 
-void Posting::closeFile(FileSlot& slot) { layer_.perform(slot, op::Close); }
+void Posting::closeFile(FileSlot& slot) {
+    layer_.perform(slot, op::Close);
+}
 
 void Posting::closeFiles() {
     program_.area.CopyMode.clear();

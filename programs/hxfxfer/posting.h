@@ -14,7 +14,7 @@ namespace velmo {
 class ProgressDisplay;
 
 class Posting {
-public:
+  public:
     explicit Posting(Program& program);
 
     // One start of the program, from the dispatch on CopyMode to the choice of the next program.
@@ -22,7 +22,7 @@ public:
     // The exit step of the error trap: CopyMode emptied, the program's files closed.
     void closeFiles();
 
-private:
+  private:
     // First start.
     bool preconditionsHold();
     bool interfaceHoldsTransactions();

@@ -99,8 +99,8 @@ void Posting::prepareNewMaster() {
     const int number = layer_.takeFileNumber();
     const std::string name = copyInstructionFileName(program_.stationSuffix());
     program_.request.FileName = name.substr(0, 8);
-    const int failure =
-        writeWholeFile(program_.dataFile(name), copyInstructionText(masterCopyInstructions()), true);
+    const int failure = writeWholeFile(program_.dataFile(name),
+                                       copyInstructionText(masterCopyInstructions()), true);
     layer_.releaseFileNumber(number);
     if (failure != 0) throw ProgramError(dosErrorFromErrno(failure), "cannot write " + name);
     area.NextProgram = "HXFXFER";

@@ -14,7 +14,9 @@ namespace {
 
 const char* const PairExtensions[] = {".DAT", ".IDX"};
 
-std::string journalPath(const std::string& dataPath) { return dataPath + ReplaceJournalName; }
+std::string journalPath(const std::string& dataPath) {
+    return dataPath + ReplaceJournalName;
+}
 std::string pendingJournalPath(const std::string& dataPath) {
     return journalPath(dataPath) + ".new";
 }

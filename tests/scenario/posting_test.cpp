@@ -12,7 +12,9 @@ namespace velmo {
 
 namespace {
 
-std::string golden(const std::string& name) { return readFile(postingFile("golden/" + name)); }
+std::string golden(const std::string& name) {
+    return readFile(postingFile("golden/" + name));
+}
 
 const std::string PostedMessage = "Time History posting successfully completed.";
 const std::string UnsuccessfulMessage = "Time History posting was unsuccessful.";
@@ -22,7 +24,7 @@ bool shows(const Scenario& scenario, const std::string& snapshot, const std::str
 }
 
 class Posting : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         loadPostingData(scenario);
         writeMenuHandOver(scenario);
@@ -48,8 +50,8 @@ TEST_F(Posting, MonthEndRunsThroughTheCopyAndTheSecondStartToTheLedger) {
     const RunResult result =
         runFromMenu("5 snap ASK Enter idle 13 snap DONE Esc snap LEDGER x snap MENU Esc");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(shows(scenario, "ASK",
-                      "Press <Enter> to Post or <Esc> to return to Time History menu."));
+    EXPECT_TRUE(
+        shows(scenario, "ASK", "Press <Enter> to Post or <Esc> to return to Time History menu."));
     EXPECT_TRUE(shows(scenario, "DONE", PostedMessage));
     EXPECT_TRUE(shows(scenario, "DONE", "Press <Esc> to continue."));
     EXPECT_TRUE(shows(scenario, "LEDGER", "Ledger Posting"));
@@ -106,7 +108,8 @@ struct Precondition {
 const Precondition Preconditions[] = {
     {"NoTransactions", "PBTRINT", "", "Billing Not Yet Run or Time History Already Posted."},
     {"OnlyBlankClients", "PBTRINT",
-     "    00010010071.50  B    37.50          000001\n    00020010071.00  B    25.00          000002\n",
+     "    00010010071.50  B    37.50          000001\n    00020010071.00  B    25.00          "
+     "000002\n",
      "Billing Not Yet Run or Time History Already Posted."},
     {"MonthZero", "PBTRCTL.DAT", "0,\"1987\"\r\n",
      "You must close the month in Production Billing before you can continue."},
@@ -200,8 +203,9 @@ TEST_F(Posting, AFailedCopyPostsNothing) {
 TEST_F(Posting, TheCopyProgramRefusesInstructionsThatLeaveTheDataFolder) {
     scenario.setKeys("Enter");
     ASSERT_EQ(scenario.run("HXFXFER").out, "next: KVXCOPY2\n");
-    writeFile(scenario.dataPath() + "KVXCOPY.001",
-              "\"THMASTER.DAT\",\"../THMSTNEW.DAT\",64\r\n\"THMASTER.IDX\",\"THMSTNEW.IDX\",256\r\n");
+    writeFile(
+        scenario.dataPath() + "KVXCOPY.001",
+        "\"THMASTER.DAT\",\"../THMSTNEW.DAT\",64\r\n\"THMASTER.IDX\",\"THMSTNEW.IDX\",256\r\n");
     scenario.setKeys("");
     const RunResult copy = scenario.run("KVXCOPY2");
     EXPECT_EQ(copy.out, "next: HXFXFER\n") << copy.err;
@@ -239,8 +243,7 @@ TEST_F(Posting, EscDuringThePostingLeavesEveryFileAsItWasAndRemovesTheNewMaster)
 }
 
 TEST_F(Posting, ASumTooLargeForItsFieldStopsThePostingAndNamesTheRecord) {
-    reload(scenario, "THMASTER",
-           "00420001001007B   10.00      250.00   120.50 9999999999.99\n");
+    reload(scenario, "THMASTER", "00420001001007B   10.00      250.00   120.50 9999999999.99\n");
     before = untouchedFiles(scenario);
     // One record reset, then the first transaction finds the sum too large.
     const RunResult result = runFromMenu("5 Enter idle 2 snap STOPPED Esc Esc");
@@ -257,6 +260,87 @@ TEST_F(Posting, AnInterfaceFileWithoutItsIndexKeepsItsTransactions) {
     std::remove((scenario.dataPath() + "PBTRINT.IDX").c_str());
     runFromMenu("5 Enter Esc x Esc");
     EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
+}
+
+}  // namespace
+
+}  // namespace velmo
+
+namespace velmo {
+
+namespace {
+
+// The state a crash leaves half-way through putting the new master in place: the journal
+// written, the data file moved, the index not yet.
+void halfReplaced(const Scenario& scenario, const std::string& journal) {
+    loadPostingData(scenario);
+    velmoData({"create", scenario.dataPath(), "THMSTNEW"});
+    velmoData({"load", scenario.dataPath(), "THMSTNEW", postingFile("golden/master_posted.txt")});
+    writeFile(scenario.dataPath() + "REPLACE.JNL", journal);
+    std::rename((scenario.dataPath() + "THMSTNEW.DAT").c_str(),
+                (scenario.dataPath() + "THMASTER.DAT").c_str());
+}
+
+TEST(Replacement, AReplacementLeftHalfDoneIsFinishedByTheNextOpen) {
+    Scenario scenario;
+    halfReplaced(scenario, "MOVE THMSTNEW THMASTER\nDELETE PBTRINT\nEND\n");
+    EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}),
+              "THMASTER: sound, 7 records\n");
+    for (const char* gone : {"REPLACE.JNL", "THMSTNEW.IDX", "PBTRINT.DAT", "PBTRINT.IDX"})
+        EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
+}
+
+TEST(Replacement, AJournalNamingFilesOutsideTheFolderIsRefusedAndTouchesNothing) {
+    Scenario scenario;
+    halfReplaced(scenario, "MOVE THMSTNEW THMASTER\nDELETE ../PBTRINT\nEND\n");
+    const RunResult result = runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data",
+                                           {"dump", scenario.dataPath(), "THMASTER"}, {});
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("REPLACE.JNL"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::ifstream(scenario.dataPath() + "THMSTNEW.IDX").good());
+    EXPECT_TRUE(std::ifstream(scenario.dataPath() + "PBTRINT.DAT").good());
+}
+
+}  // namespace
+
+}  // namespace velmo
+
+namespace velmo {
+
+namespace {
+
+TEST(Reindex, RebuildsEachListedIndexFromItsDataFileAndStartsTheNextProgram) {
+    Scenario scenario;
+    loadPostingData(scenario);
+    std::remove((scenario.dataPath() + "THMASTER.IDX").c_str());
+    writeFile(scenario.dataPath() + "HXUCHECK.001", "THMASTER\r\n\n  PBTRINT  \n");
+    HandOverArea area = scenario.menuArea();
+    area.ReindexRequestName = "HXUCHECK.001";
+    area.NextProgram = "HXUCHECK";
+    area.StartCode = "AUTO";
+    scenario.writeHandOver(area);
+    scenario.setKeys("");
+    const RunResult result = scenario.run("KVXREIDX");
+    EXPECT_EQ(result.out, "next: HXUCHECK\n") << result.err;
+    EXPECT_EQ(dump(scenario, "THMASTER"), readFile(postingFile("master.txt")));
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 9 records\n");
+    EXPECT_TRUE(std::ifstream(scenario.dataPath() + "HXUCHECK.001").good());
+}
+
+TEST(Reindex, ARequestLineThatIsNotABaseNameIsAnErrorAndRebuildsNothing) {
+    Scenario scenario;
+    loadPostingData(scenario);
+    writeFile(scenario.dataPath() + "HXUCHECK.001", "../THMASTER\n");
+    HandOverArea area = scenario.menuArea();
+    area.ReindexRequestName = "HXUCHECK.001";
+    area.NextProgram = "HXUCHECK";
+    scenario.writeHandOver(area);
+    scenario.setKeys("snap ERROR Enter");
+    const RunResult result = scenario.run("KVXREIDX");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_NE(scenario.snapshot("ERROR").find("230"), std::string::npos)
+        << scenario.snapshot("ERROR");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 namespace velmo {
 
 std::string velmoData(const std::vector<std::string>& arguments) {
-    const RunResult result = runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
+    const RunResult result =
+        runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
     EXPECT_EQ(result.status, 0) << result.err;
     return result.out;
 }
