@@ -25,7 +25,9 @@ constexpr int Transactions = 30000;
 
 std::string folder;
 
-std::string bin(const std::string& name) { return std::string(VELMO_BIN_DIR) + "/" + name; }
+std::string bin(const std::string& name) {
+    return std::string(VELMO_BIN_DIR) + "/" + name;
+}
 
 // Runs a program with the posting's environment; its exit status.
 int run(const std::string& program, const std::vector<std::string>& arguments) {
@@ -126,6 +128,10 @@ void PostingWholeRuns(benchmark::State& state) {
         state.counters["first_start_ms"] = ms(start, copied);
         state.counters["copy_ms"] = ms(copied, second);
         state.counters["second_start_ms"] = ms(second, end);
+        // 1 when the run completed: the interface file is emptied only by a completed posting.
+        state.counters["completed"] =
+            std::filesystem::file_size(folder + "/data/PBTRINT.DAT") == 0 &&
+            std::filesystem::file_size(folder + "/data/THMASTER.DAT") > 26000u * 64;
         state.PauseTiming();
         std::filesystem::remove_all(folder);
         state.ResumeTiming();
@@ -133,7 +139,9 @@ void PostingWholeRuns(benchmark::State& state) {
 }
 BENCHMARK(PostingWholeRuns)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+void exec(sqlite3* db, const char* sql) {
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // The same work in plain SQLite: the month reset of every record and each transaction looked
 // up by key and rewritten or added, in one transaction.
@@ -144,8 +152,9 @@ void PostingPlainSqlite(benchmark::State& state) {
         const std::string dir = mkdtemp(pattern);
         sqlite3* db;
         sqlite3_open((dir + "/master.db").c_str(), &db);
-        exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-                 "CREATE TABLE master(key BLOB PRIMARY KEY, record BLOB) WITHOUT ROWID;");
+        exec(db,
+             "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+             "CREATE TABLE master(key BLOB PRIMARY KEY, record BLOB) WITHOUT ROWID;");
         sqlite3_stmt *insert, *find, *update;
         sqlite3_prepare_v2(db, "INSERT INTO master VALUES(?, ?)", -1, &insert, nullptr);
         sqlite3_prepare_v2(db, "SELECT record FROM master WHERE key = ?", -1, &find, nullptr);
@@ -164,8 +173,9 @@ void PostingPlainSqlite(benchmark::State& state) {
         state.ResumeTiming();
 
         exec(db, "BEGIN");
-        exec(db, "UPDATE master SET record = substr(record, 1, 15) || '    0.00        0.00' || "
-                 "substr(record, 36)");
+        exec(db,
+             "UPDATE master SET record = substr(record, 1, 15) || '    0.00        0.00' || "
+             "substr(record, 36)");
         for (const std::string& t : transactions) {
             const std::string key = t.substr(0, 15);
             sqlite3_bind_blob(find, 1, key.data(), 15, SQLITE_TRANSIENT);
