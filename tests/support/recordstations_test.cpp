@@ -133,6 +133,24 @@ TEST_F(RecordStations, OfRacingAddsOfOneKeyExactlyOneSucceeds) {
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
+TEST_F(RecordStations, BuildThatDiesBeforeItsCloseLeavesAnEmptySoundFile) {
+    const pid_t builder = startStation([&] {
+        TestPair file = station();
+        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        file.build();
+        for (int i = 0; i < 500; ++i)
+            if (file.add(std::to_string(1000 + i)) != 0) return 1;
+        ::_exit(0);  // dies without closing: the batch never ends
+    });
+    ASSERT_EQ(stationResult(builder), 0);
+    EXPECT_TRUE(checkFilePair(dir.path() + "/SHARED").empty());
+    TestPair file = station();
+    file.open();
+    EXPECT_EQ(file.request.RecordNumber, 0);
+    EXPECT_EQ(fileBytes(file.base() + ".DAT"), "");
+    EXPECT_EQ(file.add("AAAA"), 0);
+}
+
 // One write that returned, as the killed writer reports it.
 struct Report {
     int key;
