@@ -195,7 +195,7 @@ TEST_F(RecordStations, WriterKilledAtAnyMomentLeavesASoundPairAndLosesNoReturned
     std::mt19937 random(20261222);
     KeyState model;
     int next = 1;  // the value of the writer's next operation
-    int returnedWrites = 0;
+    int returnedWrites = 0, awaitedWrites = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         Pipe reports;
         const pid_t writer = startStation([&] {
@@ -205,16 +205,25 @@ TEST_F(RecordStations, WriterKilledAtAnyMomentLeavesASoundPairAndLosesNoReturned
             return runWriter(file, next, reports.writeEnd());
         });
         reports.closeWrite();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
-        ::kill(writer, SIGKILL);
-        ASSERT_EQ(stationResult(writer), -1) << "the writer stopped by itself";
-        int value;
-        while (::read(reports.readEnd(), &value, sizeof value) == sizeof value) {
-            ASSERT_EQ(value, next);
+        // The kill comes a random time after a random number (0-3) of returned writes, so that
+        // it meets the open, the writes and the moments between them, however fast the disk.
+        auto receive = [&](int& value) {
+            return ::read(reports.readEnd(), &value, sizeof value) == sizeof value;
+        };
+        auto take = [&](int value) {
+            EXPECT_EQ(value, next);
             model[value % Keys] = afterOperation(model[value % Keys], value);
             ++next;
             ++returnedWrites;
-        }
+        };
+        int value;
+        const int awaited = static_cast<int>(random() % 4);
+        for (int i = 0; i < awaited && receive(value); ++i) take(value);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(writer, SIGKILL);
+        ASSERT_EQ(stationResult(writer), -1) << "the writer stopped by itself";
+        while (receive(value)) take(value);
+        awaitedWrites += awaited;
 
         const std::vector<std::string> problems = checkFilePair(dir.path() + "/SHARED");
         ASSERT_TRUE(problems.empty()) << "after kill " << kill << ": " << problems.front();
@@ -233,7 +242,8 @@ TEST_F(RecordStations, WriterKilledAtAnyMomentLeavesASoundPairAndLosesNoReturned
             ASSERT_EQ(actual, model[key]) << "after kill " << kill << ": key " << key;
         }
     }
-    EXPECT_GT(returnedWrites, Kills);
+    EXPECT_GE(returnedWrites, awaitedWrites);
+    EXPECT_GT(awaitedWrites, 0);
 }
 
 }  // namespace
