@@ -22,8 +22,8 @@ constexpr int RecordLength = 64;
 
 std::string recordOf(int i) {
     char key[32];
-    std::snprintf(key, sizeof key, "%04d%04d%03d%03dB", i % 997 % 10000, (i / 997 + 1) % 10000,
-                  i % 7 + 1, (i * 37) % 1000);
+    std::snprintf(key, sizeof key, "%04d%04d%03d%03dB", i % 997, i / 997 + 1, i % 7 + 1,
+                  (i * 37) % 1000);
     std::string record = std::string(key) + "    0.00        0.00";
     record.resize(RecordLength, ' ');
     return record;
