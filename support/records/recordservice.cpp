@@ -80,6 +80,10 @@ void open(RecordRequest& request, const RecordContext& context) {
     if (numberStatus != 0) throw RecordError(NoFreeFileNumberError, 0, "no free file number");
     auto pair = std::make_unique<FilePair>();
     try {
+        // A request for batched writes holds for the next open. A file built empty by that
+        // open is left sound (empty) by a crash; a file reopened so (the posting's copy of the
+        // master, which the posting alone writes) loses its additions in a crash and is then
+        // not to be trusted: its owner discards it.
         const bool batched = state().batchRequests.erase({context.dataPath, name}) > 0;
         if (request.Operation == op::OpenAndBuild) {
             if (!context.indexDefinition)
