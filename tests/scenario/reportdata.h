@@ -3,13 +3,12 @@
 #pragma once
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/kit/scenario.h"
 
@@ -30,8 +29,11 @@ struct FixtureFile {
     const char* keys;
 };
 inline const FixtureFile fixtureFiles[] = {
-    {"THMASTER", "64", "1:15,12:3+1:11"}, {"THRUNCTL", "128", "1:4"}, {"PBCONTRL", "496", "1:4"},
-    {"EMPLOYEE", "88", "1:3"},            {"BILLCAT", "136", "1:3"},
+    {"THMASTER", "64", "1:15,12:3+1:11"},
+    {"THRUNCTL", "128", "1:4"},
+    {"PBCONTRL", "496", "1:4"},
+    {"EMPLOYEE", "88", "1:3"},
+    {"BILLCAT", "136", "1:3"},
 };
 
 // Builds every file of the fixture folder that has a NAME.txt (records as text, one a line);
@@ -49,8 +51,8 @@ inline void loadFixture(const Scenario& scenario, const std::string& fixture,
             present = true;
         }
         if (!present) continue;
-        const RunResult create = velmoData(
-            {"create", scenario.dataPath(), file.name, "--length", file.length, "--key", file.keys});
+        const RunResult create = velmoData({"create", scenario.dataPath(), file.name, "--length",
+                                            file.length, "--key", file.keys});
         ASSERT_EQ(create.status, 0) << create.err;
         if (text.empty()) continue;
         const std::string path = scenario.folder() + "/" + file.name + ".txt";

@@ -13,7 +13,7 @@ const std::string Golden = "scenario/golden/";
 
 // A report run on the fixture with the given options, started as KVXROPTS starts it.
 class StaffScenario : public Scenario {
-public:
+  public:
     explicit StaffScenario(const std::string& options, const std::string& fixture = "staff",
                            const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
         loadFixture(*this, fixture, replaced);
@@ -98,15 +98,17 @@ TEST(EmployeeReport, ProjectionFollowsTheAgencyYearAndLeapYears) {
         {"000107121987", "DECEMBER-", "      79.57       1,591.30"},
     };
     for (const Case& c : cases) {
-        StaffScenario scenario("000   S", "staff", {{"THRUNCTL", std::string(c.runControl) + "\n"}});
+        StaffScenario scenario("000   S", "staff",
+                               {{"THRUNCTL", std::string(c.runControl) + "\n"}});
         EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
         const std::string report = scenario.reportFile();
         EXPECT_NE(report.find("-----------" + std::string(c.monthName) + "----------"),
                   std::string::npos)
             << c.runControl;
-        const std::string line = "   001 Account Service              10.00        200.00   100.0"
-                                 "      40.00         800.00   100.0" +
-                                 std::string(c.projected) + "   100.0\r\n";
+        const std::string line =
+            "   001 Account Service              10.00        200.00   100.0"
+            "      40.00         800.00   100.0" +
+            std::string(c.projected) + "   100.0\r\n";
         EXPECT_NE(report.find(line), std::string::npos) << c.runControl << "\n" << report;
     }
 }
@@ -126,7 +128,8 @@ TEST(EmployeeReport, StartedFromTheMenuAsksForItsOptionsFirst) {
 
 // The first lines of the whole report: the page heading, employee 000's line and its detail.
 std::string wholeReportThroughFirstDetail() {
-    const std::string whole = readFile(std::string(VELMO_TEST_DIR) + "/" + Golden + "staff-whole.prn");
+    const std::string whole =
+        readFile(std::string(VELMO_TEST_DIR) + "/" + Golden + "staff-whole.prn");
     size_t at = 0;
     for (int line = 0; line < 12; ++line) at = whole.find("\r\n", at) + 2;
     return whole.substr(0, at);
@@ -149,7 +152,8 @@ TEST(EmployeeReport, EscWhileSuspendedIsIgnoredAndPrintingGoesOnAfterF10) {
     expectGolden(scenario.reportFile(), Golden + "staff-whole.prn");
     const std::string suspended = scenario.snapshot("SUSPENDED");
     EXPECT_NE(suspended.find("Press <F10> to continue printing."), std::string::npos) << suspended;
-    EXPECT_NE(scenario.snapshot("GOING").find("Press <F10> to suspend printing."), std::string::npos);
+    EXPECT_NE(scenario.snapshot("GOING").find("Press <F10> to suspend printing."),
+              std::string::npos);
 }
 
 TEST(EmployeeReport, ShowsWhatItReadsAndPrintsOnRowTwelve) {
@@ -158,7 +162,8 @@ TEST(EmployeeReport, ShowsWhatItReadsAndPrintsOnRowTwelve) {
     scenario.setKeys("idle snap FIRST");
     scenario.run("HXPSTAF");
     const std::string first = scenario.snapshot("FIRST");
-    EXPECT_NE(first.find("Reading  Employee No. 000, Category No. 001"), std::string::npos) << first;
+    EXPECT_NE(first.find("Reading  Employee No. 000, Category No. 001"), std::string::npos)
+        << first;
     const std::string last = scenario.snapshot("EXIT");
     EXPECT_NE(last.find("Printing Employee No. ZZZ, Category No. 005"), std::string::npos) << last;
 }
