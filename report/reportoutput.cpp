@@ -5,6 +5,13 @@
 
 namespace velmo {
 
+namespace {
+
+// The report file is written in blocks of about this size.
+constexpr size_t ReportFileBlock = 64 * 1024;
+
+}  // namespace
+
 bool isPrinterError(int error) {
     return error == DeviceTimeout || error == DeviceFault || error == OutOfPaper;
 }
@@ -18,6 +25,8 @@ ReportOutput::~ReportOutput() {
 
 int16_t ReportOutput::open(const std::string& outputName) {
     name_ = outputName;
+    printer_ = outputName == PrinterName;
+    pending_.clear();
     number_ = static_cast<int16_t>(layer_.takeFileNumber());
     column_ = 0;
     check(openOutputChannel(outputName, program_.area.PrinterDevice, channel_));
@@ -49,17 +58,27 @@ void ReportOutput::send(std::string_view bytes) {
         }
         out += c;
     }
-    check(channel_ ? channel_->write(out) : DeviceFault);
+    pending_ += out;
+    if (printer_ || pending_.size() >= ReportFileBlock) flush();
+}
+
+void ReportOutput::flush() {
+    if (pending_.empty()) return;
+    const std::string bytes = std::move(pending_);
+    pending_.clear();
+    check(channel_ ? channel_->write(bytes) : DeviceFault);
 }
 
 void ReportOutput::close() {
     if (!channel_) return;
+    flush();
     const int error = channel_->close();
     releaseNumber();
     check(error);
 }
 
 void ReportOutput::abandon() {
+    pending_.clear();
     if (channel_) (void)channel_->close();
     releaseNumber();
 }

@@ -49,6 +49,9 @@ class ReportOutput {
 
   private:
     void send(std::string_view bytes);
+    // The report file is written in blocks; the printer gets every step at once, so that a
+    // failure is answered at the step that failed.
+    void flush();
     // Handles the result of one output step: nothing for 0, the operator's answer for a
     // printer failure, a program error otherwise.
     void check(int error);
@@ -60,6 +63,8 @@ class ReportOutput {
     std::string name_;
     int16_t number_ = 0;
     int column_ = 0;
+    bool printer_ = false;
+    std::string pending_;
 };
 
 }  // namespace velmo
