@@ -47,7 +47,10 @@ const std::vector<MasterRecord>& records() {
                            static_cast<int>(random() % Categories) + 1,
                            static_cast<int>(random() % Employees) + 1,
                            random() % 2 ? 'B' : 'N',
-                           0, 0, 0, 0};
+                           0,
+                           0,
+                           0,
+                           0};
             if (!keys.insert({r.client, r.job, r.category, r.employee, r.status}).second) continue;
             r.monthHours = static_cast<double>(random() % 20000) / 100;
             r.monthPayroll = r.monthHours * 25;
@@ -91,7 +94,7 @@ int spawn(const std::vector<std::string>& words, const std::vector<std::string>&
 
 // The data folder with the report's files, its hand-over file and an empty key script.
 class ReportFolder {
-public:
+  public:
     ReportFolder() {
         std::string pattern =
             std::filesystem::temp_directory_path().string() + "/velmo-bench-XXXXXX";
@@ -135,7 +138,7 @@ public:
     }
     const std::string& top() const { return top_; }
 
-private:
+  private:
     static std::string numbered(int n) {
         char text[8];
         std::snprintf(text, sizeof text, "%03d", n);
