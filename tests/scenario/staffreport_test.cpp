@@ -113,6 +113,46 @@ TEST(EmployeeReport, ProjectionFollowsTheAgencyYearAndLeapYears) {
     }
 }
 
+TEST(EmployeeReport, WithoutBillingControlEveryRecordGoesToTheTotalsOnly) {
+    StaffScenario scenario("ABC   S");
+    HandOverArea area = scenario.readHandOver();
+    area.BillingInstalled = 0;
+    area.ParamBlock[160] = ' ';
+    scenario.writeHandOver(area);
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
+    const std::string report = scenario.reportFile();
+    // The category range is 0..0: no detail line, the same sums as with the categories. The
+    // employee's shares are worked out with its detail lines, so without any they stay 0.0;
+    // the range totals work out their own.
+    const std::string golden =
+        readFile(std::string(VELMO_TEST_DIR) + "/" + Golden + "staff-range-abc.prn");
+    const std::string employee =
+        "ABC   Alice Brown              \r\n"
+        "                                --------- -------------         ---------- ------------"
+        "--        ----------- --------------\r\n"
+        "   ***** EMPLOYEE TOTALS *****      38.50        937.50             192.25       4,756."
+        "25             382.41       9,460.80\r\n"
+        "\r\n"
+        "         BILLABLE                   33.50        837.50     0.0     182.25       4,556."
+        "25     0.0     362.52       9,062.98     0.0\r\n"
+        "         NON BILLABLE                5.00        100.00     0.0      10.00         200."
+        "00     0.0      19.89         397.83     0.0\r\n"
+        "\r\n\r\n";
+    // From the dash line of the range totals to the end.
+    const size_t grand = golden.rfind("\r\n\r\n", golden.find("RANGE TOTALS")) + 4;
+    EXPECT_EQ(report.substr(report.find("ABC   Alice")), employee + golden.substr(grand)) << report;
+}
+
+TEST(EmployeeReport, WithoutTheTimeHistoryFilesThereAreNoRecords) {
+    StaffScenario scenario("      S");
+    HandOverArea area = scenario.readHandOver();
+    area.HistoryInstalled = 0;
+    scenario.writeHandOver(area);
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
+    EXPECT_NE(scenario.reportFile().find("***** THERE ARE NO RECORDS TO PRINT *****\r\n"),
+              std::string::npos);
+}
+
 TEST(EmployeeReport, StartedFromTheMenuAsksForItsOptionsFirst) {
     StaffScenario scenario("");
     HandOverArea area = scenario.menuArea();
