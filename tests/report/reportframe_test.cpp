@@ -86,6 +86,15 @@ TEST(ReportFrame, NothingReportedPrintsTheNoRecordsLineAndStillTheLastGroup) {
                                          "LAST GROUP\r\n<END>\f\r\n");
 }
 
+TEST(ReportFrame, LineLongerThanTheOutputWidthGoesOnInANewLine) {
+    FrameScenario scenario("lines=0 long=160 screen");
+    scenario.run(Program);
+    EXPECT_EQ(scenario.reportFile(), pageHeading(1) + std::string(154, 'W') + "\r\n" +
+                                         std::string(6, 'W') + "\r\n" +
+                                         "***** THERE ARE NO RECORDS TO PRINT *****\r\n"
+                                         "LAST GROUP\r\n<END>\f\r\n");
+}
+
 TEST(ReportFrame, TitleIsLeftOutOfTheHeadingWhenItDoesNotFit) {
     struct Case {
         int length;
