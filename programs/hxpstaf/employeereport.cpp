@@ -99,7 +99,6 @@ void EmployeeReport::readOptions() {
 int EmployeeReport::categoryNumber(const std::string& field) const {
     const long number = std::lround(readNumber(field));
     if (number < 0 || number > HighestTableCategory) {
-        program_.request.FileName = "HXPSTAF";
         throw ProgramError(OutOfRange, "billing category " + field + " above " +
                                            std::to_string(HighestTableCategory));
     }
