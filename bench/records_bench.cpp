@@ -21,10 +21,12 @@ constexpr int Records = 32767;
 constexpr int RecordLength = 64;
 
 std::string recordOf(int i) {
-    char text[RecordLength + 1];
-    std::snprintf(text, sizeof text, "%04d%04d%03d%03dB%-49s", i % 997, i / 997 + 1, i % 7 + 1,
-                  (i * 37) % 1000, "    0.00        0.00");
-    return std::string(text, RecordLength);
+    char key[32];
+    std::snprintf(key, sizeof key, "%04d%04d%03d%03dB", i % 997, i / 997 + 1, i % 7 + 1,
+                  (i * 37) % 1000);
+    std::string record = std::string(key) + "    0.00        0.00";
+    record.resize(RecordLength, ' ');
+    return record;
 }
 
 const KeyDefinition& masterKeys() {

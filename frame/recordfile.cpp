@@ -1,8 +1,6 @@
 // The file routine of the record file layer.
 #include "frame/recordfile.h"
 
-#include <string_view>
-
 #include "frame/indexdefinition.h"
 #include "support/files/filenumbers.h"
 #include "support/records/recordservice.h"
@@ -71,8 +69,7 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     if (!slot.isOpen()) slot.layOver(nullptr);
 
     if (operation == op::Find && request.Status != 0 && slot.file.failedLookupText) {
-        // By name: each translation unit holds its own copy of the file descriptions.
-        const bool notAssigned = std::string_view(slot.file.name) == files::EMPLOYEE.name &&
+        const bool notAssigned = &slot.file == &files::EMPLOYEE &&
                                  slot.get(EmployeeRecord::EmployeeCode) == "000";
         slot.set(slot.file.nameField,
                  notAssigned ? files::NotAssignedText : slot.file.failedLookupText);

@@ -79,25 +79,25 @@ struct FileDescription {
 };
 
 namespace files {
-constexpr FileDescription THMASTER{"THMASTER", FileCondition::HistoryInstalled, {0, 0}, nullptr};
-constexpr FileDescription THRUNCTL{"THRUNCTL", FileCondition::HistoryInstalled, {0, 0}, nullptr};
-constexpr FileDescription THDAUDT{"THDAUDT", FileCondition::HistoryInstalled, {0, 0}, nullptr};
-constexpr FileDescription PBCONTRL{"PBCONTRL", FileCondition::BillingInstalled, {0, 0}, nullptr};
-constexpr FileDescription EMPLOYEE{"EMPLOYEE", FileCondition::Always, EmployeeRecord::EmployeeName,
+inline constexpr FileDescription THMASTER{"THMASTER", FileCondition::HistoryInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription THRUNCTL{"THRUNCTL", FileCondition::HistoryInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription THDAUDT{"THDAUDT", FileCondition::HistoryInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription PBCONTRL{"PBCONTRL", FileCondition::BillingInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription EMPLOYEE{"EMPLOYEE", FileCondition::Always, EmployeeRecord::EmployeeName,
                                    "* Not in Employee file *"};
-constexpr FileDescription BILLCAT{"BILLCAT", FileCondition::Always,
+inline constexpr FileDescription BILLCAT{"BILLCAT", FileCondition::Always,
                                   BillingCategoryRecord::CategoryName, "** Not a billing category"};
-constexpr FileDescription CLIENT{"CLIENT", FileCondition::Always, ClientRecord::ClientName,
+inline constexpr FileDescription CLIENT{"CLIENT", FileCondition::Always, ClientRecord::ClientName,
                                  "*** Not in file ***"};
-constexpr FileDescription VEJOB{"VEJOB", FileCondition::Always, JobRecord::JobDescription,
+inline constexpr FileDescription VEJOB{"VEJOB", FileCondition::Always, JobRecord::JobDescription,
                                 "*** Not in Job file ***"};
-constexpr FileDescription VEIDX{"VEIDX", FileCondition::Always, IndexControlRecord::FileBaseName,
+inline constexpr FileDescription VEIDX{"VEIDX", FileCondition::Always, IndexControlRecord::FileBaseName,
                                 "*** Not in file ***"};
-constexpr FileDescription THMSTNEW{"THMSTNEW", FileCondition::Always, {0, 0}, nullptr};
-constexpr FileDescription PBTRINT{"PBTRINT", FileCondition::Always, {0, 0}, nullptr};
+inline constexpr FileDescription THMSTNEW{"THMSTNEW", FileCondition::Always, {0, 0}, nullptr};
+inline constexpr FileDescription PBTRINT{"PBTRINT", FileCondition::Always, {0, 0}, nullptr};
 
 // An employee lookup of code "000" names the record as not assigned rather than missing.
-constexpr const char* NotAssignedText = "* Not Assigned  *";
+inline constexpr const char* NotAssignedText = "* Not Assigned  *";
 }  // namespace files
 
 }  // namespace velmo

@@ -75,10 +75,12 @@ void open(RecordRequest& request, const RecordContext& context) {
     if (numberStatus != 0) throw RecordError(NoFreeFileNumberError, 0, "no free file number");
     auto pair = std::make_unique<FilePair>();
     try {
+        // A request for batched writes holds for the next open; only a file built empty by
+        // that open is written so, since only then does a crash leave a sound (empty) pair.
+        const bool batched = state().batchRequests.erase({context.dataPath, name}) > 0;
         if (request.Operation == op::OpenAndBuild) {
             if (!context.indexDefinition)
                 throw RecordError(DamagedIndexError, 0, base + ": no index definition given");
-            const bool batched = state().batchRequests.erase({context.dataPath, name}) > 0;
             pair->build(base, *context.indexDefinition, batched);
         } else {
             pair->open(base);

@@ -72,7 +72,8 @@ class RecordService {
     std::string& buffer(int dataFileNumber);
 
     // Asks that the next open of this file (in this data path) writes in one long transaction
-    // with one sync at close. Only for a file that this program alone builds.
+    // with one sync at close. Only for a file that this program alone builds: it takes effect
+    // when that open is operation 14, and the file stays locked against others until closed.
     void requestBatchedWrites(const std::string& dataPath, const std::string& fileName);
 
     // Closes every file still open (at the end of a program).

@@ -8,7 +8,9 @@
 #include <random>
 #include <sstream>
 
+#include "support/records/recordservice.h"
 #include "tests/kit/scenario.h"
+#include "tests/support/stations.h"
 
 namespace velmo {
 namespace {
@@ -148,6 +150,69 @@ TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNew) {
         ASSERT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0) << round;
         expectEveryRecordOldOrNew(before, scenario.dump());
     }
+}
+
+// Another station rewrites records while the zeroing runs. A rewrite of the zeroing that meets
+// such a change (status 80) is not reported and leaves the other station's record; every record
+// ends either as the other station wrote it or zeroed from what it held when it was read.
+TEST(YearEndZeroing, RecordsChangedByAnotherStationKeepThatStationsFigures) {
+    const int count = 600;
+    ZeroingScenario scenario(manyRecords(count));
+    HandOverArea area = scenario.menuArea();
+    area.ParamBlock[0] = 1;  // network mode
+    scenario.writeHandOver(area);
+    const std::string marked = "  777.77      7777.77 OTHER  ";  // year fields and position 58 on
+
+    Pipe stop;
+    const std::string dataPath = scenario.dataPath();
+    const pid_t other = startStation([&] {
+        stop.closeWrite();
+        RecordService& service = RecordService::get();
+        FileNumberTable numbers(HighestFileNumber + 1, 0);
+        const RecordContext context{dataPath, nullptr, &numbers};
+        RecordRequest request;
+        request.FileName = "THMASTER";
+        request.NetworkMode = 1;
+        request.Operation = op::Open;
+        service.perform(request, context);
+        if (request.ErrorNumber) return 1;
+        for (int round = 0; round < 2; ++round) {
+            request.Operation = op::First;
+            for (service.perform(request, context); request.Status == 0;
+                 service.perform(request, context)) {
+                std::string& record = service.buffer(request.DataFileNumber);
+                record.replace(35, marked.size(), marked);
+                request.Operation = op::Rewrite;
+                service.perform(request, context);
+                if (request.ErrorNumber) return 2;
+                request.Operation = op::Next;
+            }
+        }
+        request.Operation = op::Close;
+        service.perform(request, context);
+        return 0;
+    });
+    stop.closeRead();
+
+    scenario.setKeys("F9 idle " + std::to_string(count) + " snap DONE Enter");
+    const RunResult result = scenario.run("HXUYREND");
+    EXPECT_EQ(stationResult(other), 0);
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_NE(scenario.snapshot("DONE").find("Time history history file updated."),
+              std::string::npos);
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0);
+
+    std::istringstream records(scenario.dump());
+    std::string record;
+    int lines = 0;
+    while (std::getline(records, record)) {
+        ++lines;
+        const bool zeroed = record.substr(35, 9) == record.substr(15, 8) + " " &&
+                            record.substr(44, 13) == record.substr(23, 12) + " ";
+        const bool theirs = record.substr(35) == marked;
+        EXPECT_TRUE(zeroed || theirs) << record;
+    }
+    EXPECT_EQ(lines, count);
 }
 
 }  // namespace

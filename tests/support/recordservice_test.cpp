@@ -2,12 +2,15 @@
 // keys, slots, open and build, and input that must be refused without harm.
 #include "support/records/recordservice.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/files/filesystem.h"
 #include "support/records/paircheck.h"
 #include "tests/support/recordfixture.h"
 #include "tests/testdir.h"
@@ -225,6 +228,41 @@ TEST(RecordServiceFileNumbers, FullTableIsError246) {
     RecordService::get().perform(request, context);
     EXPECT_EQ(request.ErrorNumber, 246);
     EXPECT_EQ(request.OpenHandle, 0);
+}
+
+// A data file that cannot be written opens for reading; every write answers 70.
+class WriteProtectedFileSystem : public FileSystem {
+  public:
+    int open(const std::string& path, int flags, mode_t mode) override {
+        if ((flags & O_ACCMODE) != O_RDONLY) {
+            errno = EROFS;
+            return -1;
+        }
+        return FileSystem::open(path, flags, mode);
+    }
+};
+
+TEST(RecordServiceWriteProtected, ReadsWorkAndWritesAnswer70) {
+    TestDirectory dir;
+    {
+        TestPair file(dir.path(), "TESTFILE");
+        file.build();
+        ASSERT_EQ(file.add("AAAA"), 0);
+    }
+    WriteProtectedFileSystem protectedDisk;
+    setFileSystem(&protectedDisk);
+    TestPair file(dir.path(), "TESTFILE");
+    file.open();
+    EXPECT_EQ(file.find("AAAA"), 0);
+    file.set("BBBB");
+    file.run(op::Add);
+    EXPECT_EQ(file.request.ErrorNumber, 70);
+    ASSERT_EQ(file.find("AAAA"), 0);
+    file.run(op::Delete);
+    EXPECT_EQ(file.request.ErrorNumber, 70);
+    file.run(op::Close);
+    setFileSystem(nullptr);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
 // Each damaged pair is refused with its error number, and neither file is changed.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -133,59 +134,116 @@ TEST_F(RecordStations, OfRacingAddsOfOneKeyExactlyOneSucceeds) {
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
-// One write that returned, as the killed writer reports it.
-struct Report {
-    int key;
-    int value;
-};
+TEST_F(RecordStations, BuildThatDiesBeforeItsCloseLeavesAnEmptySoundFile) {
+    const pid_t builder = startStation([&] {
+        TestPair file = station();
+        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        file.build();
+        for (int i = 0; i < 500; ++i)
+            if (file.add(std::to_string(1000 + i)) != 0) return 1;
+        ::_exit(0);  // dies without closing: the batch never ends
+    });
+    ASSERT_EQ(stationResult(builder), 0);
+    EXPECT_TRUE(checkFilePair(dir.path() + "/SHARED").empty());
+    TestPair file = station();
+    file.open();
+    EXPECT_EQ(file.request.RecordNumber, 0);
+    EXPECT_EQ(fileBytes(file.base() + ".DAT"), "");
+    EXPECT_EQ(file.add("AAAA"), 0);
+}
+
+// The killed writer's work: operation v goes to key v % Keys; a key that is there is deleted
+// when v is a multiple of 4 and rewritten with v otherwise; a key that is not there is added.
+constexpr int Keys = 30;
+using KeyState = std::map<int, std::optional<int>>;  // key -> value, or nothing when absent
+
+std::string keyText(int key) {
+    char text[16];
+    std::snprintf(text, sizeof text, "K%03d", key);
+    return text;
+}
+
+std::string recordText(int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "K%03d%09d", value % Keys, value);
+    return text;
+}
+
+// What operation `value` leaves for its key, given what the key holds before it.
+std::optional<int> afterOperation(const std::optional<int>& before, int value) {
+    if (before && value % 4 == 0) return std::nullopt;
+    return value;
+}
+
+int runWriter(TestPair& file, int first, int reports) {
+    for (int value = first;; ++value) {
+        const int16_t found = file.find(keyText(value % Keys));
+        if (file.request.ErrorNumber != 0) return 1;
+        const std::optional<int> before = found == 0 ? std::optional<int>(value) : std::nullopt;
+        if (before && !afterOperation(before, value)) {
+            if (file.ok(op::Delete) != 0) return 2;
+        } else {
+            file.set(recordText(value));
+            if (file.ok(before ? op::Rewrite : op::Add) != 0) return 3;
+        }
+        if (::write(reports, &value, sizeof value) != sizeof value) return 4;
+    }
+}
 
 TEST_F(RecordStations, WriterKilledAtAnyMomentLeavesASoundPairAndLosesNoReturnedWrite) {
-    constexpr int Kills = 300, Keys = 30;
+    constexpr int Kills = 300;
     std::mt19937 random(20261222);
-    std::map<int, int> returned;  // key -> highest value reported
-    int counter = 0;
+    KeyState model;
+    int next = 1;  // the value of the writer's next operation
+    int returnedWrites = 0, awaitedWrites = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         Pipe reports;
-        const int first = counter;
         const pid_t writer = startStation([&] {
             reports.closeRead();
             TestPair file = station();
             file.open();
-            for (int value = first;; ++value) {
-                char text[17];
-                std::snprintf(text, sizeof text, "K%03d%09d", value % Keys, value);
-                file.set(text);
-                const int16_t status = file.ok(op::Find);
-                if (file.request.ErrorNumber != 0) return 1;
-                file.set(text);
-                if (file.ok(status == 0 ? op::Rewrite : op::Add) != 0) return 2;
-                const Report report{value % Keys, value};
-                if (::write(reports.writeEnd(), &report, sizeof report) != sizeof report) return 3;
-            }
+            return runWriter(file, next, reports.writeEnd());
         });
         reports.closeWrite();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
+        // The kill comes a random time after a random number (0-3) of returned writes, so that
+        // it meets the open, the writes and the moments between them, however fast the disk.
+        auto receive = [&](int& value) {
+            return ::read(reports.readEnd(), &value, sizeof value) == sizeof value;
+        };
+        auto take = [&](int value) {
+            EXPECT_EQ(value, next);
+            model[value % Keys] = afterOperation(model[value % Keys], value);
+            ++next;
+            ++returnedWrites;
+        };
+        int value;
+        const int awaited = static_cast<int>(random() % 4);
+        for (int i = 0; i < awaited && receive(value); ++i) take(value);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         ::kill(writer, SIGKILL);
         ASSERT_EQ(stationResult(writer), -1) << "the writer stopped by itself";
-        Report report;
-        while (::read(reports.readEnd(), &report, sizeof report) == sizeof report) {
-            returned[report.key] = std::max(returned[report.key], report.value);
-            counter = std::max(counter, report.value + 1);
-        }
-        counter += Keys;  // values stay unique even for a write that was not reported
+        while (receive(value)) take(value);
+        awaitedWrites += awaited;
 
         const std::vector<std::string> problems = checkFilePair(dir.path() + "/SHARED");
         ASSERT_TRUE(problems.empty()) << "after kill " << kill << ": " << problems.front();
+        // Every key holds what the returned operations left, except that the one operation
+        // under way when the writer died may have happened or not.
         TestPair file = station();
         file.open();
-        for (const auto& [key, value] : returned) {
-            char text[5];
-            std::snprintf(text, sizeof text, "K%03d", key);
-            ASSERT_EQ(file.find(text), 0) << "after kill " << kill << ": key " << key;
-            EXPECT_GE(std::stoi(file.record().substr(4, 9)), value) << "key " << key;
+        const int pendingKey = next % Keys;
+        for (int key = 0; key < Keys; ++key) {
+            std::optional<int> actual;
+            if (file.find(keyText(key)) == 0) actual = std::stoi(file.record().substr(4, 9));
+            if (key == pendingKey && actual == afterOperation(model[key], next)) {
+                model[key] = actual;
+                ++next;
+            }
+            ASSERT_EQ(actual, model[key]) << "after kill " << kill << ": key " << key;
         }
     }
-    EXPECT_FALSE(returned.empty());
+    EXPECT_GE(returnedWrites, awaitedWrites);
+    EXPECT_GT(awaitedWrites, 0);
 }
 
 }  // namespace

@@ -140,25 +140,18 @@ int loadFile(const std::string& folder, const std::string& name, const std::stri
     const std::vector<LoadLine> lines = readLoadFile(source, definition.recordLength);
 
     // Every line is checked before the first is added, so that a bad load changes nothing.
-    ServiceFile file(folder, name, &block);
+    // The adds are the ordinary durable ones: another station may have the file open.
+    ServiceFile file(folder, name);
     file.run(op::Open);
-    const bool empty = file.request().RecordNumber == 0;
     std::set<std::string> keys;
     for (const LoadLine& line : lines) {
         const std::string key = keyOf(definition, 0, line.record);
         if (!keys.insert(key).second)
             throw ToolError(lineError(source, line, "duplicate key \"" + escapeText(key) + "\""));
-        if (empty) continue;
         file.buffer() = line.record;
         if (file.run(op::Find) == 0)
             throw ToolError(lineError(
                 source, line, "key \"" + escapeText(key) + "\" is in " + name + " already"));
-    }
-    if (empty) {
-        // An empty file is built again in one transaction: one sync for the whole load.
-        file.close();
-        RecordService::get().requestBatchedWrites(folder + "/", name);
-        file.run(op::OpenAndBuild);
     }
     for (const LoadLine& line : lines) {
         file.buffer() = line.record;
