@@ -26,4 +26,12 @@ private:
     int number_;
 };
 
+// A failure that the operator was shown and answered where it arose (a printer failure given
+// up with Esc): the trap runs its first step and goes on at the exit step without reporting it
+// again.
+class AnsweredError : public ProgramError {
+public:
+    using ProgramError::ProgramError;
+};
+
 }  // namespace velmo

@@ -126,7 +126,7 @@ void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& 
             // The printer step itself failed: the error report below still names the first error.
         }
     }
-    program.reportError(failure.number());
+    if (!dynamic_cast<const AnsweredError*>(&failure)) program.reportError(failure.number());
     exitStep(program, hooks);
 }
 

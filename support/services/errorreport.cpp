@@ -9,6 +9,7 @@ namespace velmo {
 
 std::string errorMeaning(int errorNumber) {
     switch (errorNumber) {
+        case 9: return "Subscript out of range (a number the program cannot hold)";
         case 24: return "Device timeout (printer not responding)";
         case 25: return "Device fault (printer)";
         case 27: return "Out of paper";

@@ -134,7 +134,7 @@ RunResult Scenario::run(const std::string& program, const std::vector<std::strin
     environment["VELMO_SNAPSHOTS"] = dir_.path() + "/snapshots";
     environment["VELMO_SYNC"] = dir_.path();
     environment["VELMO_CLOCK"] = clock_;
-    environment["VELMO_PRINTER"] = dir_.path() + "/printer";
+    environment.emplace("VELMO_PRINTER", dir_.path() + "/printer");  // unless the test names one
     if (!chain) environment["VELMO_CHAIN"] = "stop";
     const std::string path = program.find('/') == std::string::npos
                                  ? std::string(VELMO_BIN_DIR) + "/" + program

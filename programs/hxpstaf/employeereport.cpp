@@ -1,0 +1,402 @@
+// The employee time history report.
+#include "programs/hxpstaf/employeereport.h"
+
+#include <cmath>
+
+#include "frame/numbers.h"
+#include "frame/run.h"
+#include "programs/hxpstaf/reportlines.h"
+#include "report/mask.h"
+
+namespace velmo {
+
+using namespace staffreport;
+
+namespace {
+
+// The system's "subscript out of range": a category the table cannot hold.
+constexpr int OutOfRange = 9;
+
+// Payroll of the total below this gives no shares.
+constexpr double SmallestTotal = 0.001;
+
+float shareOf(double payroll, double total) {
+    return total < SmallestTotal ? 0.0f : static_cast<float>(payroll * 100 / total);
+}
+
+// The shares of both billing types in each column, from their payroll.
+void computeTypeShares(TypeSums& sums) {
+    for (int column = 1; column <= 3; ++column) {
+        const double total = sums[Billable].Payroll[column] + sums[NonBillable].Payroll[column];
+        for (int type : {Billable, NonBillable}) {
+            sums[type].Share[column] = shareOf(sums[type].Payroll[column], total);
+        }
+    }
+}
+
+std::string threeDigits(int number) {
+    std::string text = std::to_string(number);
+    return std::string(text.size() < 3 ? 3 - text.size() : 0, '0') + text;
+}
+
+}  // namespace
+
+EmployeeReport::EmployeeReport(Program& program)
+    : program_(program),
+      layer_(program),
+      master_(files::THMASTER),
+      employee_(files::EMPLOYEE),
+      billingCategory_(files::BILLCAT),
+      runControl_(files::THRUNCTL),
+      billingControl_(files::PBCONTRL),
+      frame_(program, layer_),
+      workFile_(program, layer_) {
+    frame_.printOwnHeading = [this] { printOwnHeading(); };
+    frame_.headingCount = HeadingCount;
+    frame_.output.onPrinterFailure = [this](int) { markAborted(); };
+}
+
+// How the report is started: from the menu (or any StartCode but "2") it sets StartCode to "2",
+// names itself as the next program and starts KVXROPTS for the operator's options; KVXROPTS
+// then starts it again with StartCode "2", and it prints at once from ReportOptions.
+void EmployeeReport::run() {
+    HandOverArea& area = program_.area;
+    area.ProgramName = "HXPSTAF";
+    program_.DefaultNextProgram = "VELMENU";
+    area.NextProgram = "VELMENU";
+    area.ProgramTitle = "Print Employee Time History Report";
+    program_.drawFrame();
+    if (area.StartCode != "2") {
+        area.StartCode = "2";
+        area.NextProgram = "HXPSTAF";
+        startProgram(program_, "KVXROPTS");
+    }
+
+    readOptions();
+    tables_ = monthTables();
+    buildCategoryTable();
+    if (!aborted_) runReport();
+    workFile_.remove();
+
+    const ReportState& state = frame_.state;
+    const ReportOutcome outcome{aborted_, state.Terminated, state.PrinterOutput, state.WholeRange,
+                                state.ScreenOutput};
+    startProgram(program_,
+                 chooseNextProgram(outcome, program_.DefaultNextProgram, area.NextProgram));
+}
+
+void EmployeeReport::readOptions() {
+    std::string options = program_.area.ReportOptions;
+    options.resize(7, ' ');
+    firstCode_ = options.substr(0, 3);
+    lastCode_ = options.substr(3, 3);
+    if (lastCode_ == "   ") lastCode_ = firstCode_;
+    frame_.state.chooseRange(firstCode_ == "   ");
+    frame_.state.chooseOutput(options[6] == 'S');
+    frame_.state.OutputName = frame_.outputName();
+}
+
+int EmployeeReport::categoryNumber(const std::string& field) const {
+    const long number = std::lround(readNumber(field));
+    if (number < 0 || number > HighestTableCategory) {
+        throw ProgramError(OutOfRange, "billing category " + field + " above " +
+                                           std::to_string(HighestTableCategory));
+    }
+    return static_cast<int>(number);
+}
+
+void EmployeeReport::buildCategoryTable() {
+    program_.request.KeyNumber = 0;
+    layer_.perform(billingControl_, op::Open);
+    layer_.perform(billingControl_, op::First);
+    categories_.lowest = categoryNumber(billingControl_.get(BillingControlRecord::LowestCategory));
+    categories_.highest =
+        categoryNumber(billingControl_.get(BillingControlRecord::HighestCategory));
+    layer_.perform(billingControl_, op::Close);
+
+    int k = 0;
+    for (int c = categories_.lowest; c <= categories_.highest; ++c) {
+        ++k;
+        CategorySlot& entry = categories_.entries[c];
+        entry.OverflowRecord = static_cast<int16_t>(k <= MemorySlots ? 0 : k - MemorySlots);
+        entry.Slot = static_cast<int16_t>(k <= MemorySlots ? k : StagingSlot);
+    }
+    if (k > MemorySlots) {
+        categories_.usesWorkFile = true;
+        workFile_.create(program_.dataFile("HXPSTAF." + program_.stationSuffix()));
+    }
+}
+
+void EmployeeReport::openFiles() {
+    program_.request.KeyNumber = 1;
+    layer_.perform(master_, op::Open);
+    program_.request.FileName = frame_.state.OutputName;
+    program_.request.KeyNumber = 0;
+    layer_.perform(employee_, op::Open);
+    layer_.perform(billingCategory_, op::Open);
+    layer_.perform(runControl_, op::Open);
+    frame_.takePrinterTexts();
+}
+
+void EmployeeReport::closeReportFiles() {
+    layer_.perform(master_, op::Close);
+    frame_.output.close();
+    layer_.perform(employee_, op::Close);
+    layer_.perform(billingCategory_, op::Close);
+    layer_.perform(runControl_, op::Close);
+    frame_.takePrinterTexts();
+}
+
+void EmployeeReport::closeFiles() {
+    for (FileSlot* slot :
+         {&master_, &employee_, &billingCategory_, &runControl_, &billingControl_}) {
+        layer_.perform(*slot, op::Close);
+    }
+    frame_.output.abandon();
+    workFile_.remove();
+}
+
+void EmployeeReport::readProjection() {
+    program_.request.KeyNumber = 0;
+    layer_.perform(runControl_, op::First);
+    const std::string year = runControl_.get(RunControlRecord::ReportYear);
+    projection_ =
+        projectYear(static_cast<int>(readNumber(runControl_.get(RunControlRecord::FirstMonth))),
+                    static_cast<int>(readNumber(runControl_.get(RunControlRecord::ReportMonth))),
+                    static_cast<int>(readNumber(year.substr(2, 2))), tables_);
+}
+
+void EmployeeReport::printOwnHeading() {
+    ReportOutput& out = frame_.output;
+    out.line(HeadingTimeHistory);
+    out.line(formatMask(HeadingThruMask, {runControl_.get(RunControlRecord::ReportMonth),
+                                          runControl_.get(RunControlRecord::ReportYear)}));
+    out.line("");
+    out.line(formatMask(HeadingMonthMask, {projection_.monthName}));
+    out.line(HeadingColumns);
+    out.line(HeadingDashes);
+    out.line("");
+}
+
+void EmployeeReport::runReport() {
+    openFiles();
+    readProjection();
+    frame_.openOutput();
+    frame_.buildHeadings(Title, BlockReserve);
+    frame_.printPageHeading();
+    frame_.showSuspendMessage();
+
+    ReportState& state = frame_.state;
+    master_.record().assign(TimeHistoryRecord::Length, ' ');
+    master_.set(TimeHistoryRecord::EmployeeCode, firstCode_);
+    int16_t status = masterOperation(op::FindFrom);
+    // Without the time history files installed every master operation is skipped: no records.
+    if (!master_.isOpen()) status = status::NotFound;
+    while (status == 0 && !state.Ended) {
+        checkRecord();
+        if (!state.Skip) accumulate();
+        if (!state.Terminated) status = masterOperation(op::Next);
+    }
+    if (previousUsedStaging_) mergeStaging();
+
+    frame_.finish(anythingReported_, [this] {
+        printEmployeeBlock();
+        if (!frame_.state.Terminated) printGrandTotals();
+    });
+    closeReportFiles();
+}
+
+int16_t EmployeeReport::masterOperation(int16_t operation) {
+    program_.request.KeyNumber = 1;
+    const int16_t status = layer_.perform(master_, operation);
+    program_.request.FileName = frame_.state.OutputName;
+    return status;
+}
+
+void EmployeeReport::checkRecord() {
+    ReportState& state = frame_.state;
+    state.Skip = false;
+    frame_.keyCheck();
+    if (state.Skip || state.WholeRange) return;
+    const std::string code = master_.get(TimeHistoryRecord::EmployeeCode);
+    if (code < firstCode_) {
+        state.Skip = true;
+    } else if (code > lastCode_) {
+        state.Skip = true;
+        state.Ended = true;
+    }
+}
+
+void EmployeeReport::showProgress(const char* text, const std::string& category,
+                                  const Colours& colours) {
+    program_.setColours(colours);
+    program_.screen().write(12, 1, text + currentEmployee_ + CategoryText + category);
+    program_.setColours(program_.NormalColours);
+}
+
+void EmployeeReport::accumulate() {
+    using namespace TimeHistoryRecord;
+    anythingReported_ = true;
+    const std::string code = master_.get(EmployeeCode);
+    if (!employeeCurrent_) {
+        clearAllSums();
+        makeCurrent(code);
+    }
+    showProgress(ReadingText, master_.get(BillingCategory), program_.FieldColours);
+    const int category = categoryNumber(master_.get(BillingCategory));
+    if (previousUsedStaging_ && (category != previousCategory_ || code != currentEmployee_)) {
+        mergeStaging();
+    }
+    if (code != currentEmployee_) {
+        printEmployeeBlock();
+        makeCurrent(code);
+        if (frame_.state.Terminated) return;
+    }
+
+    CategorySlot& entry = categories_.entries[category];
+    entry.Used = 1;
+    const int s = entry.Slot;
+    const int type = master_.get(BillingStatus) == "B" ? Billable : NonBillable;
+    billingType_[s] = static_cast<int16_t>(type);
+
+    const double monthHours = readNumber(master_.get(MonthHours));
+    const double monthPayroll = readNumber(master_.get(MonthPayroll));
+    const double yearHours = readNumber(master_.get(YearHours));
+    const double yearPayroll = readNumber(master_.get(YearPayroll));
+    const float factor = projection_.factor;
+    for (ColumnSums* sums : {&slots_[s], &employeeSums_[type]}) {
+        addTo(sums->Hours[1], monthHours);
+        sums->Payroll[1] += monthPayroll;
+        addTo(sums->Hours[2], yearHours);
+        sums->Payroll[2] += yearPayroll;
+        sums->Hours[3] = sums->Hours[2] * factor;
+        sums->Payroll[3] = sums->Payroll[2] * factor;
+    }
+    previousCategory_ = category;
+    previousUsedStaging_ = s == StagingSlot;
+}
+
+void EmployeeReport::makeCurrent(const std::string& code) {
+    employeeCurrent_ = true;
+    currentEmployee_ = code;
+    employee_.set(EmployeeRecord::EmployeeCode, code);
+    program_.request.KeyNumber = 0;
+    layer_.perform(employee_, op::Find);
+}
+
+void EmployeeReport::mergeStaging() {
+    const int record = categories_.entries[previousCategory_].OverflowRecord;
+    ColumnSums& staging = slots_[StagingSlot];
+    const ColumnSums kept = workFile_.read(record);
+    for (int column = 1; column <= 3; ++column) {
+        addTo(staging.Hours[column], kept.Hours[column]);
+        staging.Payroll[column] += kept.Payroll[column];
+        addTo(staging.Share[column], kept.Share[column]);
+    }
+    workFile_.write(record, staging);
+    staging = ColumnSums{};
+    billingType_[StagingSlot] = 0;
+    previousUsedStaging_ = false;
+}
+
+void EmployeeReport::clearAllSums() {
+    for (int c = categories_.lowest; c <= categories_.highest; ++c) categories_.entries[c].Used = 0;
+    for (int s = 1; s <= StagingSlot; ++s) {
+        slots_[s] = ColumnSums{};
+        billingType_[s] = 0;
+    }
+    employeeSums_ = TypeSums{};
+    if (workFile_.isOpen()) workFile_.clear();
+}
+
+void EmployeeReport::printEmployeeLine() {
+    frame_.output.line(
+        formatMask(EmployeeMask, {currentEmployee_, employee_.get(EmployeeRecord::EmployeeName)}));
+    frame_.count(1);
+}
+
+void EmployeeReport::printEmployeeBlock() {
+    frame_.roomCheck(2 * frame_.state.BlockReserve);
+    printEmployeeLine();
+    for (int c = categories_.lowest; c <= categories_.highest; ++c) {
+        const CategorySlot& entry = categories_.entries[c];
+        if (entry.Used != 1) continue;
+        if (entry.OverflowRecord != 0) slots_[StagingSlot] = workFile_.read(entry.OverflowRecord);
+        ColumnSums& sums = slots_[entry.Slot];
+        for (int column = 1; column <= 3; ++column) {
+            const double total = employeeSums_[Billable].Payroll[column] +
+                                 employeeSums_[NonBillable].Payroll[column];
+            sums.Share[column] = shareOf(sums.Payroll[column], total);
+        }
+        computeTypeShares(employeeSums_);
+        printDetailLine(c, sums);
+        if (frame_.state.Terminated) break;
+    }
+    if (frame_.state.Terminated) return;
+    printEmployeeTotals();
+    for (int type : {Billable, NonBillable}) {
+        for (int column = 1; column <= 3; ++column) {
+            grandSums_[type].Hours[column] += employeeSums_[type].Hours[column];
+            grandSums_[type].Payroll[column] += employeeSums_[type].Payroll[column];
+        }
+    }
+    clearAllSums();
+}
+
+void EmployeeReport::printDetailLine(int category, ColumnSums& sums) {
+    const std::string number = threeDigits(category);
+    showProgress(PrintingText, number, program_.HeadingColours);
+    if (frame_.roomCheck(1)) printEmployeeLine();
+    billingCategory_.set(BillingCategoryRecord::CategoryNumber, number);
+    program_.request.KeyNumber = 0;
+    layer_.perform(billingCategory_, op::Find);
+    std::vector<MaskValue> values{billingCategory_.get(BillingCategoryRecord::CategoryNumber),
+                                  billingCategory_.get(BillingCategoryRecord::CategoryName)};
+    for (int column = 1; column <= 3; ++column) {
+        values.emplace_back(sums.Hours[column]);
+        values.emplace_back(sums.Payroll[column]);
+        values.emplace_back(sums.Share[column]);
+    }
+    frame_.output.line(formatMask(DetailMask, values));
+    frame_.count(1);
+    frame_.keyCheck();
+}
+
+void EmployeeReport::printTotals(const char* label, const TypeSums& sums) {
+    ReportOutput& out = frame_.output;
+    out.line(TotalsDashes);
+    std::vector<MaskValue> totals;
+    for (int column = 1; column <= 3; ++column) {
+        totals.emplace_back(sums[Billable].Hours[column] + sums[NonBillable].Hours[column]);
+        totals.emplace_back(sums[Billable].Payroll[column] + sums[NonBillable].Payroll[column]);
+    }
+    out.line(label + formatMask(TotalsMask, totals));
+    out.line("");
+    for (int type : {Billable, NonBillable}) {
+        std::vector<MaskValue> values;
+        for (int column = 1; column <= 3; ++column) {
+            values.emplace_back(sums[type].Hours[column]);
+            values.emplace_back(sums[type].Payroll[column]);
+            values.emplace_back(sums[type].Share[column]);
+        }
+        out.line((type == Billable ? BillableLabel : NonBillableLabel) +
+                 formatMask(TypeMask, values));
+    }
+}
+
+void EmployeeReport::printEmployeeTotals() {
+    if (frame_.roomCheck(6)) printEmployeeLine();
+    printTotals(EmployeeTotalsLabel, employeeSums_);
+    frame_.output.line("");
+    frame_.count(6);
+}
+
+void EmployeeReport::printGrandTotals() {
+    computeTypeShares(grandSums_);
+    frame_.roomCheck(6);
+    frame_.output.line("");
+    printTotals(frame_.state.PartRange ? RangeTotalsLabel : GrandTotalsLabel, grandSums_);
+    frame_.count(6);
+}
+
+}  // namespace velmo

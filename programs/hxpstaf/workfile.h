@@ -1,0 +1,48 @@
+// The employee report's work file (HXPSTAF. + station in the data folder): 570 records of 90
+// characters holding the sums of the categories beyond the 400 kept in memory, one record per
+// category, written and read through the file-system seam.
+#pragma once
+
+#include <string>
+
+#include "frame/recordfile.h"
+#include "programs/hxpstaf/sums.h"
+
+namespace velmo {
+
+constexpr int WorkRecordCount = 570;
+constexpr int WorkRecordLength = 90;
+
+// One record's text: six blanks, then hours (9), payroll (13) and share (6) of each column,
+// each the shortest decimal text of the value, right-justified in its field.
+std::string workRecordText(const ColumnSums& sums);
+ColumnSums readWorkRecord(const std::string& text);
+
+class WorkFile {
+  public:
+    WorkFile(Program& program, RecordFileLayer& layer) : program_(program), layer_(layer) {}
+    ~WorkFile();
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    // Takes a free file number, creates the file and writes its records blank.
+    void create(const std::string& path);
+    bool isOpen() const { return fd_ >= 0; }
+    // Writes every record blank again.
+    void clear();
+    ColumnSums read(int record);
+    void write(int record, const ColumnSums& sums);
+    // Closes the file, gives its number back and deletes it; a failure to delete is ignored.
+    void remove();
+
+  private:
+    [[noreturn]] void fail(const std::string& step);
+
+    Program& program_;
+    RecordFileLayer& layer_;
+    std::string path_;
+    int fd_ = -1;
+    int number_ = 0;
+};
+
+}  // namespace velmo

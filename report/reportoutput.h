@@ -1,0 +1,70 @@
+// The output of a report run: the printer (LPT1:) or the report file, written line by line.
+// Lines end with CR LF, as the system's printers and its report display expect them, and a
+// line longer than the output width goes on in a new line. A printer failure (device timeout,
+// device fault, out of paper) is answered by the operator at the failing step: Enter goes on
+// with the next step, whose predecessor's output is lost; Esc gives up the run through the
+// error trap. Any other failure of the output is a program error.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frame/program.h"
+#include "frame/recordfile.h"
+#include "support/printer/printer.h"
+
+namespace velmo {
+
+// Set so that no report line is broken.
+constexpr int ReportLineWidth = 154;
+
+// Whether the error is one the operator may answer at the printer.
+bool isPrinterError(int error);
+
+class ReportOutput {
+  public:
+    ReportOutput(Program& program, RecordFileLayer& layer);
+    ~ReportOutput();
+    ReportOutput(const ReportOutput&) = delete;
+    ReportOutput& operator=(const ReportOutput&) = delete;
+
+    // Takes a free file number and opens the output that the name stands for ("LPT1:" or a
+    // report file, which then replaces an old one). Gives back the file number.
+    int16_t open(const std::string& outputName);
+    // Text followed by the line end.
+    void line(std::string_view text);
+    // Text with no line end.
+    void text(std::string_view text);
+    // Ends the output and gives its file number back.
+    void close();
+    // In the exit step of the error trap: closes without asking the operator anything.
+    void abandon();
+
+    bool isOpen() const { return channel_ && channel_->isOpen(); }
+
+    // Called after each printer failure the operator answered, before the run goes on or ends.
+    std::function<void(int error)> onPrinterFailure;
+
+  private:
+    void send(std::string_view bytes);
+    // The report file is written in blocks; the printer gets every step at once, so that a
+    // failure is answered at the step that failed.
+    void flush();
+    // Handles the result of one output step: nothing for 0, the operator's answer for a
+    // printer failure, a program error otherwise.
+    void check(int error);
+    void releaseNumber();
+
+    Program& program_;
+    RecordFileLayer& layer_;
+    std::unique_ptr<OutputChannel> channel_;
+    std::string name_;
+    int16_t number_ = 0;
+    int column_ = 0;
+    bool printer_ = false;
+    std::string pending_;
+};
+
+}  // namespace velmo

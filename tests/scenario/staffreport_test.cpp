@@ -1,0 +1,261 @@
+// The employee time history report run whole on small fixtures: to the report file and to the
+// printer, whole range and part range, the edge cases of its sums and projection, the work file
+// beyond 400 categories, the operator's keys, printer failures and program errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/scenario/reportdata.h"
+
+namespace velmo {
+namespace {
+
+const std::string Golden = "scenario/golden/";
+
+// A report run on the fixture with the given options, started as KVXROPTS starts it.
+class StaffScenario : public Scenario {
+  public:
+    explicit StaffScenario(const std::string& options, const std::string& fixture = "staff",
+                           const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
+        loadFixture(*this, fixture, replaced);
+        HandOverArea area = menuArea();
+        area.StartCode = "2";
+        area.ProgramName = "HXPSTAF";
+        area.ReportOptions = options;
+        writeHandOver(area);
+        ::mkdir(printerFolder().c_str(), 0775);
+        setKeys("");
+    }
+    std::string printerFolder() const { return folder() + "/printer"; }
+    std::string reportFile() const { return readFile(dataPath() + "REPORT.001"); }
+    bool exists(const std::string& name) const {
+        struct stat info;
+        return ::stat((dataPath() + name).c_str(), &info) == 0;
+    }
+};
+
+TEST(EmployeeReport, WholeRangeOnTheScreenGoesToTheReportFileAndTheDisplay) {
+    StaffScenario scenario("      S");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "next: KVXDISPL\n");
+    expectGolden(scenario.reportFile(), Golden + "staff-whole.prn");
+    EXPECT_EQ(scenario.readHandOver().NextProgram, "KVXROPTS");
+    EXPECT_TRUE(printJobs(scenario.printerFolder()).empty());
+}
+
+TEST(EmployeeReport, WholeRangeOnThePrinterIsOneJobAndReturnsToTheMenu) {
+    StaffScenario scenario("      P");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::vector<std::string> jobs = printJobs(scenario.printerFolder());
+    ASSERT_EQ(jobs.size(), 1u);
+    expectGolden(jobs[0], Golden + "staff-whole.prn");
+    EXPECT_FALSE(scenario.exists("REPORT.001"));
+}
+
+TEST(EmployeeReport, RangeOfOneEmployeeEndsWithRangeTotalsAndReturnsToTheOptions) {
+    for (const char* options : {"ABC   P", "ABCABCP", "ABC"}) {
+        StaffScenario scenario(options);
+        const RunResult result = scenario.run("HXPSTAF");
+        EXPECT_EQ(result.out, "next: KVXROPTS\n") << options << result.err;
+        const std::vector<std::string> jobs = printJobs(scenario.printerFolder());
+        ASSERT_EQ(jobs.size(), 1u) << options;
+        expectGolden(jobs[0], Golden + "staff-range-abc.prn");
+        EXPECT_EQ(scenario.readHandOver().NextProgram, "KVXROPTS");
+    }
+}
+
+TEST(EmployeeReport, RangeWithoutRecordsPrintsTheNoRecordsLineAndZeroTotals) {
+    StaffScenario scenario("QQQ   S");
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
+    expectGolden(scenario.reportFile(), Golden + "staff-empty-range.prn");
+}
+
+TEST(EmployeeReport, CategoriesBeyondFourHundredAreSummedInTheWorkFileWhichIsDeleted) {
+    StaffScenario scenario("      S", "overflow");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.out, "next: KVXDISPL\n") << result.err;
+    expectGolden(scenario.reportFile(), Golden + "staff-overflow.prn");
+    EXPECT_FALSE(scenario.exists("HXPSTAF.001"));
+}
+
+// The projected column of employee 000's one line (40.00 hours, 800.00 payroll to date) and
+// the heading's month name, by first month, report month and report year.
+TEST(EmployeeReport, ProjectionFollowsTheAgencyYearAndLeapYears) {
+    struct Case {
+        const char* runControl;
+        const char* monthName;
+        const char* projected;
+    };
+    const Case cases[] = {
+        // First month = report month: 365 days over June's 30.
+        {"000106061987", "--JUNE---", "     486.67       9,733.33"},
+        // July to June with the February of 88: 366 days over 366.
+        {"000107061988", "--JUNE---", "      40.00         800.00"},
+        // February to January of 89: the February of 88 again, 366 over 366.
+        {"000102011989", "-JANUARY-", "      40.00         800.00"},
+        // July to December 87: the agency year's February lies in 88, 366 over 184.
+        {"000107121987", "DECEMBER-", "      79.57       1,591.30"},
+    };
+    for (const Case& c : cases) {
+        StaffScenario scenario("000   S", "staff",
+                               {{"THRUNCTL", std::string(c.runControl) + "\n"}});
+        EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
+        const std::string report = scenario.reportFile();
+        EXPECT_NE(report.find("-----------" + std::string(c.monthName) + "----------"),
+                  std::string::npos)
+            << c.runControl;
+        const std::string line =
+            "   001 Account Service              10.00        200.00   100.0"
+            "      40.00         800.00   100.0" +
+            std::string(c.projected) + "   100.0\r\n";
+        EXPECT_NE(report.find(line), std::string::npos) << c.runControl << "\n" << report;
+    }
+}
+
+TEST(EmployeeReport, WithoutBillingControlEveryRecordGoesToTheTotalsOnly) {
+    StaffScenario scenario("ABC   S");
+    HandOverArea area = scenario.readHandOver();
+    area.BillingInstalled = 0;
+    area.ParamBlock[160] = ' ';
+    scenario.writeHandOver(area);
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
+    const std::string report = scenario.reportFile();
+    // The category range is 0..0: no detail line, the same sums as with the categories. The
+    // employee's shares are worked out with its detail lines, so without any they stay 0.0;
+    // the range totals work out their own.
+    const std::string golden =
+        readFile(std::string(VELMO_TEST_DIR) + "/" + Golden + "staff-range-abc.prn");
+    const std::string employee =
+        "ABC   Alice Brown              \r\n"
+        "                                --------- -------------         ---------- ------------"
+        "--        ----------- --------------\r\n"
+        "   ***** EMPLOYEE TOTALS *****      38.50        937.50             192.25       4,756."
+        "25             382.41       9,460.80\r\n"
+        "\r\n"
+        "         BILLABLE                   33.50        837.50     0.0     182.25       4,556."
+        "25     0.0     362.52       9,062.98     0.0\r\n"
+        "         NON BILLABLE                5.00        100.00     0.0      10.00         200."
+        "00     0.0      19.89         397.83     0.0\r\n"
+        "\r\n\r\n";
+    // From the dash line of the range totals to the end.
+    const size_t grand = golden.rfind("\r\n\r\n", golden.find("RANGE TOTALS")) + 4;
+    EXPECT_EQ(report.substr(report.find("ABC   Alice")), employee + golden.substr(grand)) << report;
+}
+
+TEST(EmployeeReport, WithoutTheTimeHistoryFilesThereAreNoRecords) {
+    StaffScenario scenario("      S");
+    HandOverArea area = scenario.readHandOver();
+    area.HistoryInstalled = 0;
+    scenario.writeHandOver(area);
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
+    EXPECT_NE(scenario.reportFile().find("***** THERE ARE NO RECORDS TO PRINT *****\r\n"),
+              std::string::npos);
+}
+
+TEST(EmployeeReport, StartedFromTheMenuAsksForItsOptionsFirst) {
+    StaffScenario scenario("");
+    HandOverArea area = scenario.menuArea();
+    scenario.writeHandOver(area);
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXROPTS\n");
+    const HandOverArea after = scenario.readHandOver();
+    EXPECT_EQ(after.StartCode, "2");
+    EXPECT_EQ(after.ProgramName, "HXPSTAF");
+    EXPECT_EQ(after.NextProgram, "HXPSTAF");
+    EXPECT_EQ(after.ProgramTitle, "Print Employee Time History Report");
+    EXPECT_FALSE(scenario.exists("REPORT.001"));
+}
+
+// The first lines of the whole report: the page heading, employee 000's line and its detail.
+std::string wholeReportThroughFirstDetail() {
+    const std::string whole =
+        readFile(std::string(VELMO_TEST_DIR) + "/" + Golden + "staff-whole.prn");
+    size_t at = 0;
+    for (int line = 0; line < 12; ++line) at = whole.find("\r\n", at) + 2;
+    return whole.substr(0, at);
+}
+
+TEST(EmployeeReport, EscWhilePrintingFinishesTheLineAndEndsWithTheTerminatedText) {
+    StaffScenario scenario("      S");
+    // Two records are read; the key check after employee 000's detail line meets Esc.
+    scenario.setKeys("idle 2 !Esc");
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXROPTS\n");
+    EXPECT_EQ(scenario.reportFile(), wholeReportThroughFirstDetail() +
+                                         "*****  PRINTING TERMINATED BY THE OPERATOR *****"
+                                         "\f\r\n");
+}
+
+TEST(EmployeeReport, EscWhileSuspendedIsIgnoredAndPrintingGoesOnAfterF10) {
+    StaffScenario scenario("      S");
+    scenario.setKeys("!F10 snap SUSPENDED Esc x F10 snap GOING");
+    EXPECT_EQ(scenario.run("HXPSTAF").out, "next: KVXDISPL\n");
+    expectGolden(scenario.reportFile(), Golden + "staff-whole.prn");
+    const std::string suspended = scenario.snapshot("SUSPENDED");
+    EXPECT_NE(suspended.find("Press <F10> to continue printing."), std::string::npos) << suspended;
+    EXPECT_NE(scenario.snapshot("GOING").find("Press <F10> to suspend printing."),
+              std::string::npos);
+}
+
+TEST(EmployeeReport, ShowsWhatItReadsAndPrintsOnRowTwelve) {
+    StaffScenario scenario("      S");
+    // The snapshot is taken at the second record's key check, after the first was read.
+    scenario.setKeys("idle snap FIRST");
+    scenario.run("HXPSTAF");
+    const std::string first = scenario.snapshot("FIRST");
+    EXPECT_NE(first.find("Reading  Employee No. 000, Category No. 001"), std::string::npos)
+        << first;
+    const std::string last = scenario.snapshot("EXIT");
+    EXPECT_NE(last.find("Printing Employee No. ZZZ, Category No. 005"), std::string::npos) << last;
+}
+
+TEST(EmployeeReport, CategoryAboveTheTableIsAProgramErrorThatReturnsToTheMenu) {
+    struct Fault {
+        const char* file;
+        const char* text;
+        const char* keys;  // the master's record is read after one key check
+    };
+    const Fault faults[] = {
+        {"THMASTER", "00010001975000N   10.00      200.00    40.00       800.00\n",
+         "idle snap ERROR Enter"},
+        {"PBCONTRL", "0000001980\n", "snap ERROR Enter"},
+    };
+    for (const Fault& fault : faults) {
+        StaffScenario scenario("      S", "staff", {{fault.file, fault.text}});
+        scenario.setKeys(fault.keys);
+        const RunResult result = scenario.run("HXPSTAF");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        EXPECT_NE(scenario.snapshot("ERROR").find(" 9"), std::string::npos)
+            << scenario.snapshot("ERROR");
+    }
+}
+
+TEST(EmployeeReport, FailingPrinterAnsweredWithEnterGoesOnAndEndsWithTheMenu) {
+    StaffScenario scenario("ABC   P");
+    scenario.setEnvironment("VELMO_PRINTER", "|false");
+    // x is refused with the bell while the question waits; the snapshot follows it.
+    std::string keys = "x snap FAILED";
+    for (int i = 0; i < 60; ++i) keys += " Enter";
+    scenario.setKeys(keys);
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.status, 0) << result.err;
+    // The part range would return to the options; the failure marks the run aborted.
+    EXPECT_EQ(result.out, "next: VELMENU\n");
+    const std::string failed = scenario.snapshot("FAILED");
+    EXPECT_NE(failed.find("Printer error.  Press <Enter> to go on or <Esc> to stop printing."),
+              std::string::npos)
+        << failed;
+    EXPECT_EQ(scenario.snapshot("EXIT").find("bells 0"), std::string::npos);
+}
+
+TEST(EmployeeReport, FailingPrinterAnsweredWithEscLeavesForTheMenu) {
+    StaffScenario scenario("ABC   P");
+    scenario.setEnvironment("VELMO_PRINTER", "|false");
+    // One answer only: a second question would find the script at its end.
+    scenario.setKeys("Esc");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "next: VELMENU\n");
+}
+
+}  // namespace
+}  // namespace velmo
