@@ -9,10 +9,6 @@
 namespace velmo {
 namespace {
 
-RunResult velmoData(const std::vector<std::string>& arguments) {
-    return runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
-}
-
 // A VEIDX record for a file: name, length and the key stream as four-digit numbers.
 std::string indexControlLine(const std::string& name, int length, const std::vector<int>& stream) {
     char text[16];

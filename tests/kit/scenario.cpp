@@ -93,6 +93,16 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
     return result;
 }
 
+RunResult velmoData(const std::vector<std::string>& arguments) {
+    return runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
+}
+
+std::string velmoDataOutput(const std::vector<std::string>& arguments) {
+    const RunResult result = velmoData(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+}
+
 Scenario::Scenario() { ::mkdir(dataPath().c_str(), 0775); }
 
 HandOverArea Scenario::menuArea() const {

@@ -21,6 +21,11 @@ struct RunResult {
 RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
                         const std::map<std::string, std::string>& environment);
 
+// Runs bin/velmo-data.
+RunResult velmoData(const std::vector<std::string>& arguments);
+// Runs bin/velmo-data, expects it to succeed, and gives its output.
+std::string velmoDataOutput(const std::vector<std::string>& arguments);
+
 class Scenario {
 public:
     Scenario();

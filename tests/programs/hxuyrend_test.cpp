@@ -18,10 +18,6 @@ namespace {
 const std::string Fixture = std::string(VELMO_TEST_DIR) + "/programs/fixtures/hxuyrend/";
 const std::string Golden = "programs/golden/hxuyrend/";
 
-RunResult velmoData(const std::vector<std::string>& arguments) {
-    return runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
-}
-
 // A scenario with the three-record master of the fixture.
 class ZeroingScenario : public Scenario {
 public:

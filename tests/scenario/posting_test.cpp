@@ -60,7 +60,7 @@ TEST_F(Posting, MonthEndRunsThroughTheCopyAndTheSecondStartToTheLedger) {
     EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
     EXPECT_EQ(dump(scenario, "THRUNCTL"), golden("runcontrol_posted.txt"));
     EXPECT_EQ(dump(scenario, "PBTRINT"), "");
-    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 0 records\n");
+    EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 0 records\n");
     for (const char* gone : {"THMSTNEW.DAT", "THMSTNEW.IDX", "KVXCOPY.001", "REPLACE.JNL"})
         EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
     const HandOverArea area = scenario.readHandOver();
@@ -176,8 +176,8 @@ TEST_F(Posting, AMissingBillingPeriodFileGoesToTheErrorTrapAndBackToTheMenu) {
 TEST_F(Posting, AtTheStartOfANewYearOneStartPostsIntoAnEmptyMaster) {
     writeFile(scenario.dataPath() + "PBTRCTL.DAT", " \"1\" , 1988\r\n");
     // A new master left by a stopped run must not leak into the new year.
-    velmoData({"create", scenario.dataPath(), "THMSTNEW"});
-    velmoData({"load", scenario.dataPath(), "THMSTNEW", postingFile("master.txt")});
+    velmoDataOutput({"create", scenario.dataPath(), "THMSTNEW"});
+    velmoDataOutput({"load", scenario.dataPath(), "THMSTNEW", postingFile("master.txt")});
     scenario.setKeys("Enter idle 9 snap DONE Esc");
     const RunResult result = scenario.run("HXFXFER");
     EXPECT_EQ(result.out, "next: LEDGPOST\n") << result.err;
@@ -274,8 +274,8 @@ namespace {
 // written, the data file moved, the index not yet.
 void halfReplaced(const Scenario& scenario, const std::string& journal) {
     loadPostingData(scenario);
-    velmoData({"create", scenario.dataPath(), "THMSTNEW"});
-    velmoData({"load", scenario.dataPath(), "THMSTNEW", postingFile("golden/master_posted.txt")});
+    velmoDataOutput({"create", scenario.dataPath(), "THMSTNEW"});
+    velmoDataOutput({"load", scenario.dataPath(), "THMSTNEW", postingFile("golden/master_posted.txt")});
     writeFile(scenario.dataPath() + "REPLACE.JNL", journal);
     std::rename((scenario.dataPath() + "THMSTNEW.DAT").c_str(),
                 (scenario.dataPath() + "THMASTER.DAT").c_str());
@@ -285,7 +285,7 @@ TEST(Replacement, AReplacementLeftHalfDoneIsFinishedByTheNextOpen) {
     Scenario scenario;
     halfReplaced(scenario, "MOVE THMSTNEW THMASTER\nDELETE PBTRINT\nEND\n");
     EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
-    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}),
+    EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "THMASTER"}),
               "THMASTER: sound, 7 records\n");
     for (const char* gone : {"REPLACE.JNL", "THMSTNEW.IDX", "PBTRINT.DAT", "PBTRINT.IDX"})
         EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
@@ -324,7 +324,7 @@ TEST(Reindex, RebuildsEachListedIndexFromItsDataFileAndStartsTheNextProgram) {
     const RunResult result = scenario.run("KVXREIDX");
     EXPECT_EQ(result.out, "next: HXUCHECK\n") << result.err;
     EXPECT_EQ(dump(scenario, "THMASTER"), readFile(postingFile("master.txt")));
-    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 9 records\n");
+    EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 9 records\n");
     EXPECT_TRUE(std::ifstream(scenario.dataPath() + "HXUCHECK.001").good());
 }
 

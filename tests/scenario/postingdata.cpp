@@ -5,13 +5,6 @@
 
 namespace velmo {
 
-std::string velmoData(const std::vector<std::string>& arguments) {
-    const RunResult result =
-        runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
-    EXPECT_EQ(result.status, 0) << result.err;
-    return result.out;
-}
-
 std::string postingFile(const std::string& name) {
     return std::string(VELMO_TEST_DIR) + "/scenario/posting/" + name;
 }
@@ -19,26 +12,26 @@ std::string postingFile(const std::string& name) {
 void reload(const Scenario& scenario, const std::string& name, const std::string& records) {
     const std::string path = scenario.folder() + "/" + name + ".txt";
     writeFile(path, records);
-    velmoData({"create", scenario.dataPath(), name, "--replace"});
-    velmoData({"load", scenario.dataPath(), name, path});
+    velmoDataOutput({"create", scenario.dataPath(), name, "--replace"});
+    velmoDataOutput({"load", scenario.dataPath(), name, path});
 }
 
 void loadPostingData(const Scenario& scenario, const std::string& master,
                      const std::string& interface, const std::string& runControl) {
     const std::string data = scenario.dataPath();
-    velmoData({"create", data, "VEIDX", "--length", "379", "--key", "1:8"});
-    velmoData({"load", data, "VEIDX", postingFile("veidx.txt")});
+    velmoDataOutput({"create", data, "VEIDX", "--length", "379", "--key", "1:8"});
+    velmoDataOutput({"load", data, "VEIDX", postingFile("veidx.txt")});
     const std::pair<const char*, std::string> files[] = {
         {"THMASTER", master}, {"PBTRINT", interface}, {"THRUNCTL", runControl}};
     for (const auto& [name, text] : files) {
-        velmoData({"create", data, name});
-        velmoData({"load", data, name, postingFile(text)});
+        velmoDataOutput({"create", data, name});
+        velmoDataOutput({"load", data, name, postingFile(text)});
     }
     writeFile(data + "PBTRCTL.DAT", readFile(postingFile("PBTRCTL.DAT")));
 }
 
 std::string dump(const Scenario& scenario, const std::string& name) {
-    return velmoData({"dump", scenario.dataPath(), name});
+    return velmoDataOutput({"dump", scenario.dataPath(), name});
 }
 
 void writeMenuHandOver(const Scenario& scenario, const std::string& station) {

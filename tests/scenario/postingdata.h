@@ -8,9 +8,6 @@
 
 namespace velmo {
 
-// Runs velmo-data with the arguments; fails the test when it does not succeed.
-std::string velmoData(const std::vector<std::string>& arguments);
-
 // A fixture or golden file of the posting scenarios.
 std::string postingFile(const std::string& name);
 

@@ -14,10 +14,6 @@
 
 namespace velmo {
 
-inline RunResult velmoData(const std::vector<std::string>& arguments) {
-    return runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-data", arguments, {});
-}
-
 inline std::string fixtureFolder(const std::string& name) {
     return std::string(VELMO_TEST_DIR) + "/scenario/fixtures/" + name + "/";
 }
