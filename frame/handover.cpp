@@ -144,8 +144,8 @@ HandOverArea loadHandOver(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (errno == ENOENT || !fileSystem().exists(path)) return area;
-        throw HandOverError("The hand-over file " + path + " cannot be read: " +
-                            std::strerror(errno));
+        throw HandOverError("The hand-over file " + path +
+                            " cannot be read: " + std::strerror(errno));
     }
     std::string line;
     int number = 0;
@@ -173,13 +173,15 @@ void saveHandOver(const HandOverArea& area, const std::string& path) {
         }
         out << '\n';
     }
-    for (int i = 0; i < 2; ++i) out << "SecondCursorLines." << i + 1 << '=' << area.SecondCursorLines[i] << '\n';
+    for (int i = 0; i < 2; ++i)
+        out << "SecondCursorLines." << i + 1 << '=' << area.SecondCursorLines[i] << '\n';
     for (size_t n = 1; n < area.FileOpen.size(); ++n) {
         if (area.FileOpen[n] != 0) out << "FileOpen." << n << '=' << area.FileOpen[n] << '\n';
     }
     out << "IndexDefinition="
-        << escapeText(std::string_view(reinterpret_cast<const char*>(area.IndexDefinitionBlock.data()),
-                                       area.IndexDefinitionBlock.size()))
+        << escapeText(
+               std::string_view(reinterpret_cast<const char*>(area.IndexDefinitionBlock.data()),
+                                area.IndexDefinitionBlock.size()))
         << '\n';
     for (const auto& [key, value] : area.Others) out << key << '=' << escapeText(value) << '\n';
 
@@ -187,15 +189,16 @@ void saveHandOver(const HandOverArea& area, const std::string& path) {
     const std::string temporary = path + ".new";
     FileSystem& fs = fileSystem();
     const int fd = fs.open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    bool written = fd >= 0 && fs.write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    bool written =
+        fd >= 0 && fs.write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     written = fd >= 0 && fs.fsync(fd) == 0 && written;
     if (fd >= 0) fs.close(fd);
     if (!written || fs.rename(temporary, path) != 0) {
         const int saved = errno;
         fs.unlink(temporary);
         errno = saved;
-        throw HandOverError("The hand-over file " + path + " cannot be written: " +
-                            std::strerror(saved));
+        throw HandOverError("The hand-over file " + path +
+                            " cannot be written: " + std::strerror(saved));
     }
 }
 

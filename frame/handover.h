@@ -60,7 +60,7 @@ struct HandOverArea {
 
 // A hand-over file that cannot be read: names the file and the line.
 class HandOverError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

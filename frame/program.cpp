@@ -14,7 +14,9 @@ std::string Program::stationSuffix() const {
     return last == std::string::npos ? std::string() : Station.substr(0, last + 1);
 }
 
-std::string Program::dataFile(const std::string& name) const { return area.DataPath + name; }
+std::string Program::dataFile(const std::string& name) const {
+    return area.DataPath + name;
+}
 
 std::string Program::companyName() const {
     std::string name = area.paramText(130, 30);
@@ -24,7 +26,9 @@ std::string Program::companyName() const {
     return name;
 }
 
-Screen& Program::screen() { return Console::get().screen(); }
+Screen& Program::screen() {
+    return Console::get().screen();
+}
 
 void Program::setColours(const Colours& colours) {
     screen().setColour(colours.foreground, colours.background);
@@ -60,7 +64,9 @@ void Program::showMessageOnLine25(const std::string& text) {
     showMessage(text);
 }
 
-std::string Program::readKey() { return Console::get().readKeyNow(); }
+std::string Program::readKey() {
+    return Console::get().readKeyNow();
+}
 
 void Program::waitForKey() {
     // A read that waits is the same as reading until a key is returned.
@@ -87,12 +93,16 @@ void Program::promptAndWait(const std::string& text) {
     clearMessageLines();
 }
 
-void Program::bell() { Console::get().bell(); }
-void Program::tone(int hertz, int milliseconds) { Console::get().tone(hertz, milliseconds); }
+void Program::bell() {
+    Console::get().bell();
+}
+void Program::tone(int hertz, int milliseconds) {
+    Console::get().tone(hertz, milliseconds);
+}
 
 void Program::reportError(int errorNumber) {
-    ErrorDetails details{errorNumber,       request.Status, request.DetailCode,
-                         Station,           request.Operation, request.FileName};
+    ErrorDetails details{errorNumber, request.Status,    request.DetailCode,
+                         Station,     request.Operation, request.FileName};
     showErrorReport(screen(), details, &WorkArray[10001]);
 }
 

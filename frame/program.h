@@ -25,7 +25,7 @@ struct Colours {
 };
 
 class Program {
-public:
+  public:
     Program(HandOverArea area, std::string handOverPath);
 
     HandOverArea area;

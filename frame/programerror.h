@@ -16,13 +16,13 @@ constexpr int FileSetUp = 248;        // the file set-up service failed for a re
 }  // namespace error
 
 class ProgramError : public std::runtime_error {
-public:
+  public:
     explicit ProgramError(int number, const std::string& what = {})
         : std::runtime_error(what.empty() ? "error " + std::to_string(number) : what),
           number_(number) {}
     int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 
@@ -30,7 +30,7 @@ private:
 // up with Esc): the trap runs its first step and goes on at the exit step without reporting it
 // again.
 class AnsweredError : public ProgramError {
-public:
+  public:
     using ProgramError::ProgramError;
 };
 

@@ -69,8 +69,8 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     if (!slot.isOpen()) slot.layOver(nullptr);
 
     if (operation == op::Find && request.Status != 0 && slot.file.failedLookupText) {
-        const bool notAssigned = &slot.file == &files::EMPLOYEE &&
-                                 slot.get(EmployeeRecord::EmployeeCode) == "000";
+        const bool notAssigned =
+            &slot.file == &files::EMPLOYEE && slot.get(EmployeeRecord::EmployeeCode) == "000";
         slot.set(slot.file.nameField,
                  notAssigned ? files::NotAssignedText : slot.file.failedLookupText);
     }

@@ -14,7 +14,7 @@ namespace velmo {
 // What a program keeps of one file: the record service's handles and, while the file is open,
 // its fields laid over the file's record buffer.
 class FileSlot {
-public:
+  public:
     explicit FileSlot(const FileDescription& file) : file(file) {}
 
     const FileDescription& file;
@@ -36,13 +36,13 @@ public:
     // Lays the fields over the record service's buffer of an opened file.
     void layOver(std::string* buffer) { buffer_ = buffer; }
 
-private:
+  private:
     std::string* buffer_ = nullptr;
     std::string own_;  // the fields before the file is first opened
 };
 
 class RecordFileLayer {
-public:
+  public:
     explicit RecordFileLayer(Program& program) : program_(program) {}
 
     // The file routine: performs the operation on the slot's file with the program's request
@@ -58,7 +58,7 @@ public:
     int takeFileNumber();
     void releaseFileNumber(int number);
 
-private:
+  private:
     bool skipped(const FileSlot& slot) const;
     Program& program_;
 };

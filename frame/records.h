@@ -79,20 +79,25 @@ struct FileDescription {
 };
 
 namespace files {
-inline constexpr FileDescription THMASTER{"THMASTER", FileCondition::HistoryInstalled, {0, 0}, nullptr};
-inline constexpr FileDescription THRUNCTL{"THRUNCTL", FileCondition::HistoryInstalled, {0, 0}, nullptr};
-inline constexpr FileDescription THDAUDT{"THDAUDT", FileCondition::HistoryInstalled, {0, 0}, nullptr};
-inline constexpr FileDescription PBCONTRL{"PBCONTRL", FileCondition::BillingInstalled, {0, 0}, nullptr};
-inline constexpr FileDescription EMPLOYEE{"EMPLOYEE", FileCondition::Always, EmployeeRecord::EmployeeName,
-                                   "* Not in Employee file *"};
+inline constexpr FileDescription THMASTER{
+    "THMASTER", FileCondition::HistoryInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription THRUNCTL{
+    "THRUNCTL", FileCondition::HistoryInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription THDAUDT{
+    "THDAUDT", FileCondition::HistoryInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription PBCONTRL{
+    "PBCONTRL", FileCondition::BillingInstalled, {0, 0}, nullptr};
+inline constexpr FileDescription EMPLOYEE{"EMPLOYEE", FileCondition::Always,
+                                          EmployeeRecord::EmployeeName, "* Not in Employee file *"};
 inline constexpr FileDescription BILLCAT{"BILLCAT", FileCondition::Always,
-                                  BillingCategoryRecord::CategoryName, "** Not a billing category"};
+                                         BillingCategoryRecord::CategoryName,
+                                         "** Not a billing category"};
 inline constexpr FileDescription CLIENT{"CLIENT", FileCondition::Always, ClientRecord::ClientName,
-                                 "*** Not in file ***"};
+                                        "*** Not in file ***"};
 inline constexpr FileDescription VEJOB{"VEJOB", FileCondition::Always, JobRecord::JobDescription,
-                                "*** Not in Job file ***"};
-inline constexpr FileDescription VEIDX{"VEIDX", FileCondition::Always, IndexControlRecord::FileBaseName,
-                                "*** Not in file ***"};
+                                       "*** Not in Job file ***"};
+inline constexpr FileDescription VEIDX{"VEIDX", FileCondition::Always,
+                                       IndexControlRecord::FileBaseName, "*** Not in file ***"};
 inline constexpr FileDescription THMSTNEW{"THMSTNEW", FileCondition::Always, {0, 0}, nullptr};
 inline constexpr FileDescription PBTRINT{"PBTRINT", FileCondition::Always, {0, 0}, nullptr};
 

@@ -39,7 +39,9 @@ std::string ownDirectory() {
 
 }  // namespace
 
-std::string programPath(const std::string& name) { return ownDirectory() + "/" + name; }
+std::string programPath(const std::string& name) {
+    return ownDirectory() + "/" + name;
+}
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The start-up sequence that every program runs before its first screen.
-#include <cstdio>
+#include "frame/startup.h"
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "frame/run.h"
-#include "frame/startup.h"
 #include "support/clock.h"
 #include "support/terminal/console.h"
 
@@ -45,9 +46,9 @@ void runStartUp(Program& program) {
 
     program.NetworkMode = area.param(1);
     program.Station = area.paramText(2, 3);
-    if (!isStationIdentifier(program.Station)) throw StartUpRefused(
-        "The station identifier \"" + program.Station +
-        "\" may hold only letters and digits followed by blanks.");
+    if (!isStationIdentifier(program.Station))
+        throw StartUpRefused("The station identifier \"" + program.Station +
+                             "\" may hold only letters and digits followed by blanks.");
     program.HeadingColours = colourPair(area, 62);
     program.BorderColour = area.param(66);
     program.NormalColours = colourPair(area, 67);

@@ -9,7 +9,7 @@ namespace velmo {
 
 // A start that cannot go on (a station identifier unfit for file names): told in plain words.
 class StartUpRefused : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -8,9 +8,10 @@
 namespace velmo {
 
 class TestDirectory {
-public:
+  public:
     TestDirectory() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/velmo-test-XXXXXX";
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/velmo-test-XXXXXX";
         path_ = mkdtemp(pattern.data());
     }
     ~TestDirectory() {
@@ -22,7 +23,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -13,10 +13,9 @@ namespace velmo {
 
 namespace {
 
-const char* const textMembers[] = {"PrinterErrorText", "WriteProtectedText", "NotReadyText",
-                                   "DiskFullText",     "TooManyFilesText",   "DiskMediaText",
-                                   "FileNotFoundText", "PageEjectText",      "PageStartText",
-                                   "ReportEndText"};
+const char* const textMembers[] = {
+    "PrinterErrorText", "WriteProtectedText", "NotReadyText",  "DiskFullText",  "TooManyFilesText",
+    "DiskMediaText",    "FileNotFoundText",   "PageEjectText", "PageStartText", "ReportEndText"};
 
 // The texts an installation has unless its file says otherwise.
 std::map<std::string, std::string> defaultTexts() {
@@ -55,8 +54,7 @@ struct Line {
             std::from_chars(value.data(), value.data() + value.size(), result);
         if (failure != std::errc() || rest != value.data() + value.size() || result < low ||
             result > high) {
-            refuse("expected a number from " + std::to_string(low) + " to " +
-                   std::to_string(high));
+            refuse("expected a number from " + std::to_string(low) + " to " + std::to_string(high));
         }
         return result;
     }
@@ -119,7 +117,8 @@ void take(Installation& result, const Line& line) {
         std::string code;
         result.entryKeys.clear();
         while (std::getline(codes, code, ',')) {
-            result.entryKeys += static_cast<char>(Line{line.file, line.number, key, trim(code)}.number16(0, 255));
+            result.entryKeys +=
+                static_cast<char>(Line{line.file, line.number, key, trim(code)}.number16(0, 255));
         }
         if (result.entryKeys.size() != 4) line.refuse("expected four key codes");
     } else if (key == "PrinterDevice") {

@@ -12,8 +12,8 @@
 namespace velmo {
 
 struct Installation {
-    std::string path;            // the installation file itself
-    std::string dataPath;        // with its trailing slash
+    std::string path;      // the installation file itself
+    std::string dataPath;  // with its trailing slash
     std::string station = "001";
     int networkMode = 0;
     std::string company;
@@ -30,7 +30,7 @@ struct Installation {
 };
 
 class InstallationError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -20,19 +20,16 @@ struct MenuItem {
 };
 
 const MenuItem items[] = {
-    {"HXEHOUR", "Time history record maintenance"},
-    {"HXESETP", "Run control file"},
-    {"HXPSTAF", "Employee time history report"},
-    {"HXPACCT", "Client time history report"},
-    {"HXFXFER", "Post production billing"},
-    {"HXUYREND", "Zero year to date"},
-    {"HXUCHECK", "Verify time history master file"},
-    {"HXPJRNL", "Data entry verification list"},
+    {"HXEHOUR", "Time history record maintenance"},  {"HXESETP", "Run control file"},
+    {"HXPSTAF", "Employee time history report"},     {"HXPACCT", "Client time history report"},
+    {"HXFXFER", "Post production billing"},          {"HXUYREND", "Zero year to date"},
+    {"HXUCHECK", "Verify time history master file"}, {"HXPJRNL", "Data entry verification list"},
 };
 constexpr int ItemCount = sizeof items / sizeof items[0];
 
 bool isInstalled(const Installation& installation, const MenuItem& item) {
-    const bool listed = installation.installed.empty() || installation.installed.count(item.program);
+    const bool listed =
+        installation.installed.empty() || installation.installed.count(item.program);
     return listed && ::access(programPath(item.program).c_str(), X_OK) == 0;
 }
 
@@ -53,7 +50,8 @@ void drawMenu(Program& program, const Installation& installation, int chosen) {
     }
     program.setColours(program.NormalColours);
     screen.locate(22, 1);
-    program.showMessage("Press the number of a program, or move with the arrows and press <Enter>.");
+    program.showMessage(
+        "Press the number of a program, or move with the arrows and press <Enter>.");
     program.showMessageOnLine25("Press <Esc> to leave the menu.");
 }
 

@@ -33,7 +33,7 @@ struct ErrorDetails {
     int status = 0;      // the record file layer's status
     int detailCode = 0;  // the record service's own code for the failure
     std::string station;
-    int operation = 0;   // last file operation
+    int operation = 0;  // last file operation
     std::string fileName;
 };
 

@@ -69,7 +69,8 @@ TEST(StartUp, StationIdentifierUnfitForFileNamesIsRefused) {
 TEST(Frame, CompanyNameCodeZeroCharactersShowAsBlanks) {
     Scenario scenario;
     HandOverArea area = scenario.menuArea();
-    area.ParamBlock.replace(129, 30, std::string("Harbour\0Lane\0\0Ltd.", 18) + std::string(12, '\0'));
+    area.ParamBlock.replace(129, 30,
+                            std::string("Harbour\0Lane\0\0Ltd.", 18) + std::string(12, '\0'));
     scenario.writeHandOver(area);
     scenario.setKeys("snap FRAME Enter");
     scenario.run(FrameTest);

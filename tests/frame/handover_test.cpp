@@ -51,8 +51,9 @@ TEST(HandOverFile, MissingFileGivesTheEmptyArea) {
 }
 
 TEST(HandOverFile, DamagedLineIsNamedWithTheFile) {
-    const char* damaged[] = {"no equals sign", "CopyStatus=12x", "CopyStatus=99999",
-                             "StartCode=bad \\xZZ escape", "FileOpen.999=1", "=value"};
+    const char* damaged[] = {"no equals sign",   "CopyStatus=12x",
+                             "CopyStatus=99999", "StartCode=bad \\xZZ escape",
+                             "FileOpen.999=1",   "=value"};
     for (const char* line : damaged) {
         TestDirectory dir;
         const std::string path = dir.path() + "/HANDOVER.001";

@@ -26,7 +26,7 @@ std::string indexControlLine(const std::string& name, int length, const std::vec
 }
 
 class RecordFileLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         data_ = dir_.path() + "/";
         make("EMPLOYEE", "88", "1:3", "001Abbott, Ruth\n002Brennan, Colm\n");

@@ -2,12 +2,11 @@
 #include "tests/kit/scenario.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -52,7 +51,8 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         const auto equals = text.find('=');
-        if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
     }
     for (const auto& [name, value] : environment) variables[name] = value;
     std::vector<std::string> lines;
@@ -103,7 +103,9 @@ std::string velmoDataOutput(const std::vector<std::string>& arguments) {
     return result.out;
 }
 
-Scenario::Scenario() { ::mkdir(dataPath().c_str(), 0775); }
+Scenario::Scenario() {
+    ::mkdir(dataPath().c_str(), 0775);
+}
 
 HandOverArea Scenario::menuArea() const {
     HandOverArea area;
@@ -119,7 +121,7 @@ HandOverArea Scenario::menuArea() const {
     std::string& block = area.ParamBlock;
     block[0] = 0;
     block.replace(1, 3, "001");
-    const int colours[][2] = {{62, 15}, {63, 1}, {66, 9}, {67, 7}, {68, 0}, {69, 14},
+    const int colours[][2] = {{62, 15}, {63, 1},  {66, 9}, {67, 7},  {68, 0}, {69, 14},
                               {70, 1},  {71, 15}, {72, 0}, {73, 11}, {74, 0}};
     for (const auto& [position, code] : colours) block[position - 1] = static_cast<char>(code);
     block[105] = 0;
@@ -128,8 +130,12 @@ HandOverArea Scenario::menuArea() const {
     return area;
 }
 
-void Scenario::writeHandOver(const HandOverArea& area) const { saveHandOver(area, handOverPath()); }
-HandOverArea Scenario::readHandOver() const { return loadHandOver(handOverPath()); }
+void Scenario::writeHandOver(const HandOverArea& area) const {
+    saveHandOver(area, handOverPath());
+}
+HandOverArea Scenario::readHandOver() const {
+    return loadHandOver(handOverPath());
+}
 
 void Scenario::setKeys(const std::string& script) const {
     writeFile(dir_.path() + "/keys", script);

@@ -27,7 +27,7 @@ RunResult velmoData(const std::vector<std::string>& arguments);
 std::string velmoDataOutput(const std::vector<std::string>& arguments);
 
 class Scenario {
-public:
+  public:
     Scenario();
 
     const std::string& folder() const { return dir_.path(); }
@@ -42,9 +42,7 @@ public:
 
     void setKeys(const std::string& script) const;
     void setClock(const std::string& moment) { clock_ = moment; }
-    void setEnvironment(const std::string& name, const std::string& value) {
-        extra_[name] = value;
-    }
+    void setEnvironment(const std::string& name, const std::string& value) { extra_[name] = value; }
 
     // Runs a program of bin/ (or the given path) with the chain stopped after it.
     RunResult run(const std::string& program, const std::vector<std::string>& arguments = {},
@@ -54,7 +52,7 @@ public:
     std::string snapshot(const std::string& name) const;
     std::vector<std::string> snapshotNames() const;
 
-private:
+  private:
     TestDirectory dir_;
     std::string clock_ = "1987-12-21T09:30:00";
     std::map<std::string, std::string> extra_;

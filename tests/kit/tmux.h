@@ -32,7 +32,7 @@ inline std::string terminalType() {
 
 // One tmux server of its own (a fresh socket), killed at the end.
 class TmuxSession {
-public:
+  public:
     explicit TmuxSession(const std::string& folder)
         : folder_(folder), socket_("velmo-test-" + std::to_string(getpid())) {}
     ~TmuxSession() { tmux("kill-server", true); }
@@ -62,7 +62,7 @@ public:
         return shown;
     }
 
-private:
+  private:
     void tmux(const std::string& arguments, bool quiet = false) {
         const std::string command =
             "tmux -L " + socket_ + " " + arguments + " >" + folder_ + "/tmux.out 2>&1";

@@ -44,8 +44,8 @@ TEST(RealTerminal, MenuAndZeroingLookAsTheHeadlessScreens) {
 
     TmuxSession tmux(scenario.folder());
     tmux.start("env -u VELMO_HANDOVER LANG=C.UTF-8 VELMO_TERMINAL=curses " +
-               std::string(VELMO_BIN_DIR) + "/VELMENU " + conf + "; echo $? >" +
-               scenario.folder() + "/status");
+               std::string(VELMO_BIN_DIR) + "/VELMENU " + conf + "; echo $? >" + scenario.folder() +
+               "/status");
     EXPECT_EQ(visible(tmux.awaitText("Press <Esc> to leave the menu.")), menu);
     tmux.sendKey("6");
     EXPECT_EQ(visible(tmux.awaitText("Press <F9> to begin")), confirm);

@@ -9,7 +9,8 @@ namespace {
 std::string installation(const Scenario& scenario, const std::string& extra = "") {
     return "DataPath = " + scenario.dataPath() +
            "\nStation = 7\nNetworkMode = 1\nCompany = Harbour Lane\nHeadingColours = 14, 2\n"
-           "PrinterDevice = |lp -d office\nPageEjectText = \\x0C\n" + extra;
+           "PrinterDevice = |lp -d office\nPageEjectText = \\x0C\n" +
+           extra;
 }
 
 TEST(Menu, FillsTheHandOverAreaAndStartsTheChosenProgram) {

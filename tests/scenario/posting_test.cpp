@@ -60,7 +60,8 @@ TEST_F(Posting, MonthEndRunsThroughTheCopyAndTheSecondStartToTheLedger) {
     EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
     EXPECT_EQ(dump(scenario, "THRUNCTL"), golden("runcontrol_posted.txt"));
     EXPECT_EQ(dump(scenario, "PBTRINT"), "");
-    EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 0 records\n");
+    EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}),
+              "PBTRINT: sound, 0 records\n");
     for (const char* gone : {"THMSTNEW.DAT", "THMSTNEW.IDX", "KVXCOPY.001", "REPLACE.JNL"})
         EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
     const HandOverArea area = scenario.readHandOver();
@@ -275,7 +276,8 @@ namespace {
 void halfReplaced(const Scenario& scenario, const std::string& journal) {
     loadPostingData(scenario);
     velmoDataOutput({"create", scenario.dataPath(), "THMSTNEW"});
-    velmoDataOutput({"load", scenario.dataPath(), "THMSTNEW", postingFile("golden/master_posted.txt")});
+    velmoDataOutput(
+        {"load", scenario.dataPath(), "THMSTNEW", postingFile("golden/master_posted.txt")});
     writeFile(scenario.dataPath() + "REPLACE.JNL", journal);
     std::rename((scenario.dataPath() + "THMSTNEW.DAT").c_str(),
                 (scenario.dataPath() + "THMASTER.DAT").c_str());
@@ -324,7 +326,8 @@ TEST(Reindex, RebuildsEachListedIndexFromItsDataFileAndStartsTheNextProgram) {
     const RunResult result = scenario.run("KVXREIDX");
     EXPECT_EQ(result.out, "next: HXUCHECK\n") << result.err;
     EXPECT_EQ(dump(scenario, "THMASTER"), readFile(postingFile("master.txt")));
-    EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}), "PBTRINT: sound, 9 records\n");
+    EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}),
+              "PBTRINT: sound, 9 records\n");
     EXPECT_TRUE(std::ifstream(scenario.dataPath() + "HXUCHECK.001").good());
 }
 

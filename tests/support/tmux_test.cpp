@@ -1,6 +1,8 @@
 // The ncurses terminal under a real terminal (tmux, 80 x 25): keys sent as a terminal sends them
 // arrive with the system's codes, and the screen shown equals the headless screen of the same
 // key script, character for character.
+#include "tests/kit/tmux.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <thread>
 
 #include "childprocess.h"
-#include "tests/kit/tmux.h"
 #include "testdir.h"
 
 namespace velmo {

@@ -28,7 +28,10 @@ const std::vector<KeySegment> MasterByEmployee{{12, 3}, {1, 11}, {15, 1}};
 const FileLayout layouts[] = {
     {"VEIDX", IndexControlRecord::Length, {{{1, 8}}}, "Index and control file"},
     {"THMASTER", TimeHistoryRecord::Length, {MasterKey, MasterByEmployee}, "Time history master"},
-    {"THMSTNEW", TimeHistoryRecord::Length, {MasterKey, MasterByEmployee}, "New time history master"},
+    {"THMSTNEW",
+     TimeHistoryRecord::Length,
+     {MasterKey, MasterByEmployee},
+     "New time history master"},
     {"THRUNCTL", RunControlRecord::Length, {{{13, 1}}}, "Time history run control"},
     {"THDAUDT", 81, {{{65, 10}, {1, 64}}}, "Time history audit trail"},
     {"PBCONTRL", BillingControlRecord::Length, {{{1, 4}}}, "Production billing control"},
@@ -49,21 +52,23 @@ const char* const clientNames[] = {
     "Quayside Breweries",
 };
 const char* const employeeNames[] = {
-    "Abbott, Ruth",     "Brennan, Colm",   "Castellano, Ines", "Dawson, Pete",  "Ekwueme, Ada",
-    "Fairweather, Jo",  "Gallagher, Sean", "Holm, Kirsten",    "Iqbal, Samir",  "Jansen, Mieke",
-    "Kowalski, Piotr",  "Lambert, Claire", "Moreau, Luc",      "Nakamura, Emi", "O'Neill, Brid",
-    "Patel, Ravi",      "Quinn, Maeve",    "Rossi, Marco",     "Svensson, Lars", "Thorne, Alice",
-    "Umar, Bilal",      "Varga, Zsofia",   "Whitlock, Tom",    "Yilmaz, Deniz", "Zimmer, Hanna",
+    "Abbott, Ruth",    "Brennan, Colm",   "Castellano, Ines", "Dawson, Pete",   "Ekwueme, Ada",
+    "Fairweather, Jo", "Gallagher, Sean", "Holm, Kirsten",    "Iqbal, Samir",   "Jansen, Mieke",
+    "Kowalski, Piotr", "Lambert, Claire", "Moreau, Luc",      "Nakamura, Emi",  "O'Neill, Brid",
+    "Patel, Ravi",     "Quinn, Maeve",    "Rossi, Marco",     "Svensson, Lars", "Thorne, Alice",
+    "Umar, Bilal",     "Varga, Zsofia",   "Whitlock, Tom",    "Yilmaz, Deniz",  "Zimmer, Hanna",
 };
 const char* const categoryNames[] = {
-    "Account management", "Strategy",         "Creative direction", "Copywriting",
-    "Art direction",      "Graphic design",   "Illustration",       "Photography",
-    "Video production",   "Sound and music",  "Web design",         "Web development",
-    "Social media",       "Media planning",   "Media buying",       "Market research",
-    "Public relations",   "Events",           "Print production",   "Proofreading",
-    "Traffic",            "Studio artwork",   "Retouching",         "Animation",
-    "Packaging design",   "Brand identity",   "Exhibition design",  "Direct mail",
-    "Training",           "Internal meetings",
+    "Account management", "Strategy",         "Creative direction",
+    "Copywriting",        "Art direction",    "Graphic design",
+    "Illustration",       "Photography",      "Video production",
+    "Sound and music",    "Web design",       "Web development",
+    "Social media",       "Media planning",   "Media buying",
+    "Market research",    "Public relations", "Events",
+    "Print production",   "Proofreading",     "Traffic",
+    "Studio artwork",     "Retouching",       "Animation",
+    "Packaging design",   "Brand identity",   "Exhibition design",
+    "Direct mail",        "Training",         "Internal meetings",
 };
 const char* const jobNames[] = {"Spring campaign", "Brochure reprint", "Website refresh"};
 
@@ -96,8 +101,12 @@ std::string amount(double value, int width) {
     return text;
 }
 
-std::string clientCode(int n) { return n == 0 ? CompanyClient : "C" + digits(n, 3); }
-std::string employeeCode(int n) { return digits(n, 3); }  // 0 is "000", not assigned
+std::string clientCode(int n) {
+    return n == 0 ? CompanyClient : "C" + digits(n, 3);
+}
+std::string employeeCode(int n) {
+    return digits(n, 3);
+}  // 0 is "000", not assigned
 
 void put(std::string& record, Field field, const std::string& text) {
     record.replace(field.start - 1, field.width, padded(text, field.width));
@@ -105,7 +114,7 @@ void put(std::string& record, Field field, const std::string& text) {
 
 // One file being written: created empty from its layout, then filled with adds.
 class DemoFile {
-public:
+  public:
     DemoFile(const std::string& dataPath, const FileLayout& layout) : dataPath_(dataPath) {
         KeyDefinition definition{layout.length, 0, layout.keys};
         const auto block = writeIndexDefinition(definition);
@@ -127,7 +136,7 @@ public:
     }
     bool failed() const { return failed_; }
 
-private:
+  private:
     void perform(int16_t operation, const RecordContext& context) {
         request_.Operation = operation;
         RecordService::get().perform(request_, context);
@@ -174,7 +183,9 @@ std::string masterRecord(const std::string& key, const MasterFigures& f) {
 }
 
 // The hourly payroll cost of an employee.
-double rateOf(int employee) { return 18.0 + (employee * 7) % 23; }
+double rateOf(int employee) {
+    return 18.0 + (employee * 7) % 23;
+}
 
 }  // namespace
 
@@ -286,7 +297,8 @@ bool writeDemoData(const std::string& dataPath) {
             const double hours = (1 + dice.roll(32)) * 0.25;
             put(record, InterfaceTransaction::ClientCode, clientCode(client));
             put(record, InterfaceTransaction::JobNumber, digits(1 + dice.roll(JobsPerClient), 4));
-            put(record, InterfaceTransaction::BillingCategory, digits(1 + dice.roll(CategoryCount), 3));
+            put(record, InterfaceTransaction::BillingCategory,
+                digits(1 + dice.roll(CategoryCount), 3));
             put(record, InterfaceTransaction::EmployeeCode, employeeCode(employee));
             put(record, InterfaceTransaction::TransactionHours, amount(hours, 6));
             put(record, InterfaceTransaction::BillingCode, dice.roll(6) == 0 ? "N" : "B");

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     char absolute[4096];
-    const std::string data = ::realpath(folder.c_str(), absolute) ? std::string(absolute) + "/" : folder;
+    const std::string data =
+        ::realpath(folder.c_str(), absolute) ? std::string(absolute) + "/" : folder;
 
     const std::string configuration = data + "velmo.conf";
     std::ofstream out(configuration);
