@@ -126,6 +126,8 @@ void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& 
             // The printer step itself failed: the error report below still names the first error.
         }
     }
+    // No group of writes may hold a file's lock while the report waits for the operator.
+    RecordService::get().endGroupedWrites();
     program.reportError(failure.number());
     exitStep(program, hooks);
 }
