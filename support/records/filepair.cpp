@@ -158,7 +158,7 @@ void FilePair::take(const FoundRecord& found) {
         image = *found.redoImage;
     else
         data_.readSlot(found.slot, image);
-    current_ = Current{found.slot, found.version, image, true};
+    current_ = Current{found.slot, found.version, image, true, groupToken()};
     buffer_ = std::move(image);
 }
 
@@ -241,7 +241,8 @@ int16_t FilePair::write(Change change) {
         completedToken_ = token;
     }
     current_ = Current{pending_.slot, pending_.version,
-                       pending_.kept.empty() ? pending_.image : pending_.kept, pending_.live};
+                       pending_.kept.empty() ? pending_.image : pending_.kept, pending_.live,
+                       groupToken()};
     return 0;
 }
 
@@ -344,6 +345,11 @@ int16_t FilePair::add() {
 int16_t FilePair::changedByOthers(std::string& onDisk) {
     const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
     if (!found || found->version != current_->version) return status::Changed;
+    if (current_->group != 0 && current_->group == groupToken()) {
+        // Read under this group's lock: nobody else has written since.
+        onDisk = current_->image;
+        return 0;
+    }
     if (found->redoImage)
         onDisk = *found->redoImage;
     else
@@ -358,8 +364,11 @@ int16_t FilePair::rewrite() {
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
         const std::string& image = buffer_;
-        const auto holder = index_.holderOfKey0(keyOf(definition(), 0, image));
-        if (holder && *holder != slot) return status::KeyHeld;
+        const std::string key0 = keyOf(definition(), 0, image);
+        if (key0 != keyOf(definition(), 0, old)) {
+            const auto holder = index_.holderOfKey0(key0);
+            if (holder && *holder != slot) return status::KeyHeld;
+        }
         for (int key = 0; key < index_.keyCount(); ++key) {
             const std::string before = keyOf(definition(), key, old);
             const std::string after = keyOf(definition(), key, image);

@@ -42,7 +42,7 @@ class FilePair {
     // Ends the open group when it has run out of time.
     void endGroupIfDue();
 
-    static constexpr int MaxGroupWrites = 512;
+    static constexpr int MaxGroupWrites = 1024;
     static constexpr std::chrono::milliseconds MaxGroupTime{50};
 
     int recordLength() const { return data_.recordLength(); }
@@ -68,6 +68,7 @@ class FilePair {
         int64_t version;
         std::string image;
         bool live;
+        int64_t group = 0;  // the token of the group of writes it was read or written in
     };
     // The slot image a write puts in place once its transaction is committed.
     struct Pending {
@@ -97,6 +98,7 @@ class FilePair {
     // lock of their own (an open-file-description read lock would turn the exclusive one into
     // a shared one).
     bool holdsLock() const { return batched_ || group_.has_value(); }
+    int64_t groupToken() const { return group_ ? group_->token : 0; }
     int16_t changedByOthers(std::string& onDisk);
     void replayRedo(bool force);
     void take(const FoundRecord& found);

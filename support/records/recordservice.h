@@ -78,7 +78,7 @@ class RecordService {
 
     // Asks that the next open of this file (in this data path, operation 0 or 14) groups its
     // writes: a program that rewrites a whole shared file in one pass (the year-end zeroing)
-    // and can run again over a partly written file with the same result. Up to 512 writes, or
+    // and can run again over a partly written file with the same result. Up to 1024 writes, or
     // those within 50 ms, go in one transaction under the file's exclusive lock; their records
     // are written and synced when the group ends: when it is full, at the first operation after
     // its time is up, at close, at endGroupedWrites and after any failure. Durability differs
