@@ -279,7 +279,7 @@ int16_t FilePair::writeInGroup(Change change) {
 }
 
 void FilePair::beginGroup() {
-    data_.lock(true);
+    data_.lockAfterWaiters();
     try {
         index_.begin();
         replayRedo(false);

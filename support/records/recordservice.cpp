@@ -252,14 +252,19 @@ void RecordService::requestGroupedWrites(const std::string& dataPath, const std:
     state().groupRequests.insert({dataPath, trimmedName(fileName)});
 }
 
-void RecordService::endGroupedWrites() {
+int16_t RecordService::endGroupedWrites() {
+    int16_t failure = 0;
     for (auto& [handle, file] : state().files) {
         try {
             file.pair->endGroup();
         } catch (const RecordError& error) {
-            state().lastError = error.what();
+            if (failure == 0) {
+                failure = static_cast<int16_t>(error.errorNumber());
+                state().lastError = error.what();
+            }
         }
     }
+    return failure;
 }
 
 void RecordService::closeAll() {

@@ -88,8 +88,9 @@ class RecordService {
     // the program keeps working: it calls endGroupedWrites before it waits for the operator.
     // Status 80 works as ever. Ignored for a file opened with batched writes.
     void requestGroupedWrites(const std::string& dataPath, const std::string& fileName);
-    // Ends every open group of writes now (writes them to disk and releases the locks).
-    void endGroupedWrites();
+    // Ends every open group of writes now (writes them to disk and releases the locks); gives
+    // the error number of the first that failed (its words in lastErrorText), or 0.
+    int16_t endGroupedWrites();
 
     // Closes every file still open (at the end of a program).
     void closeAll();

@@ -24,12 +24,15 @@ RunResult velmoData(const std::vector<std::string>& arguments) {
 
 // A scenario with the three-record master of the fixture.
 class ZeroingScenario : public Scenario {
-public:
+  public:
     explicit ZeroingScenario(const std::string& masterText = readFile(Fixture + "THMASTER.txt")) {
         EXPECT_EQ(velmoData({"create", dataPath(), "THMASTER", "--length", "64", "--key",
-                             "1:15,12:3+1:11"}).status, 0);
+                             "1:15,12:3+1:11"})
+                      .status,
+                  0);
         writeFile(folder() + "/master.txt", masterText);
-        const RunResult load = velmoData({"load", dataPath(), "THMASTER", folder() + "/master.txt"});
+        const RunResult load =
+            velmoData({"load", dataPath(), "THMASTER", folder() + "/master.txt"});
         EXPECT_EQ(load.status, 0) << load.err;
         writeHandOver(menuArea());
     }
@@ -82,8 +85,8 @@ TEST(YearEndZeroing, EscBetweenRecordsStopsAfterTheCurrentOne) {
         // No completion message after Esc, even when every record was done.
         EXPECT_EQ(scenario.snapshot("EXIT").find("file updated"), std::string::npos) << c.keys;
         const size_t lineLength = 65;
-        EXPECT_EQ(scenario.dump(), zeroed.substr(0, c.updated * lineLength) +
-                                       before.substr(c.updated * lineLength))
+        EXPECT_EQ(scenario.dump(),
+                  zeroed.substr(0, c.updated * lineLength) + before.substr(c.updated * lineLength))
             << c.keys;
     }
 }
@@ -112,25 +115,33 @@ std::string manyRecords(int count) {
     return text;
 }
 
-// Each record must read as either untouched or fully zeroed: never half written.
+// A record with the month copied into the year to date.
+std::string zeroedOf(const std::string& record) {
+    return record.substr(0, 35) + record.substr(15, 8) + " " + record.substr(23, 12) + " " +
+           record.substr(57);
+}
+
+// Each record of the data file must read as either untouched or fully zeroed: never half
+// written.
 void expectEveryRecordOldOrNew(const std::string& before, const std::string& after) {
-    std::istringstream old(before), now(after);
-    std::string a, b;
-    int line = 0;
-    while (std::getline(old, a) && std::getline(now, b)) {
-        ++line;
-        const std::string zeroed = a.substr(0, 35) + a.substr(15, 8) + " " + a.substr(23, 12) +
-                                   " " + a.substr(57);
-        EXPECT_TRUE(b == a || b == zeroed) << "record " << line << ":\n" << a << "\n" << b;
+    ASSERT_EQ(after.size(), before.size()) << "records lost or added";
+    for (size_t at = 0; at < before.size(); at += 64) {
+        const std::string a = before.substr(at, 64), b = after.substr(at, 64);
+        EXPECT_TRUE(b == a || b == zeroedOf(a)) << "record " << at / 64 + 1 << ":\n"
+                                                << a << "\n"
+                                                << b;
     }
 }
 
-TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNew) {
-    ZeroingScenario scenario(manyRecords(400));
-    const std::string before = scenario.dump();
+// The zeroing writes in groups, durable at the end of each; a kill at any moment, inside a group
+// or between, leaves every record old or new, and a run after the kills completes the master.
+TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNewAndARunAfterCompletesIt) {
+    const int count = 3000;
+    ZeroingScenario scenario(manyRecords(count));
+    const std::string before = scenario.datFile();
     std::mt19937 random(7);
-    std::string keys = "F9 idle 400 Enter";
-    for (int round = 0; round < 25; ++round) {
+    std::string keys = "F9 idle " + std::to_string(count) + " Enter";
+    for (int round = 0; round < 100; ++round) {
         scenario.setKeys(keys);
         // The script position is kept across runs; start it afresh each round.
         ::unlink((scenario.handOverPath() + ".keystate").c_str());
@@ -144,12 +155,20 @@ TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNew) {
             ::execl(program.c_str(), "HXUYREND", nullptr);
             ::_exit(127);
         }
-        ::usleep(std::uniform_int_distribution<int>(0, 60000)(random));
+        ::usleep(std::uniform_int_distribution<int>(0, 50000)(random));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         ASSERT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0) << round;
-        expectEveryRecordOldOrNew(before, scenario.dump());
+        expectEveryRecordOldOrNew(before, scenario.datFile());
     }
+    scenario.setKeys(keys);
+    ::unlink((scenario.handOverPath() + ".keystate").c_str());
+    const RunResult result = scenario.run("HXUYREND");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0);
+    std::string zeroed;
+    for (size_t at = 0; at < before.size(); at += 64) zeroed += zeroedOf(before.substr(at, 64));
+    EXPECT_EQ(scenario.datFile(), zeroed);
 }
 
 // Another station rewrites records while the zeroing runs. A rewrite of the zeroing that meets
