@@ -343,13 +343,13 @@ int16_t FilePair::add() {
 // `onDisk` receives the record as it stands (a redo row's image is the record of a group of
 // writes whose slots are not written yet).
 int16_t FilePair::changedByOthers(std::string& onDisk) {
-    const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
-    if (!found || found->version != current_->version) return status::Changed;
     if (current_->group != 0 && current_->group == groupToken()) {
         // Read under this group's lock: nobody else has written since.
         onDisk = current_->image;
         return 0;
     }
+    const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
+    if (!found || found->version != current_->version) return status::Changed;
     if (found->redoImage)
         onDisk = *found->redoImage;
     else
