@@ -119,6 +119,8 @@ void secondLevelTrap(Program& program) {
 }
 
 void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& failure) {
+    // No group of writes may hold a file's lock while the trap waits for the operator.
+    RecordService::get().endGroupedWrites();
     if (hooks.onTrap) {
         try {
             hooks.onTrap(program, failure);
@@ -126,8 +128,6 @@ void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& 
             // The printer step itself failed: the error report below still names the first error.
         }
     }
-    // No group of writes may hold a file's lock while the report waits for the operator.
-    RecordService::get().endGroupedWrites();
     program.reportError(failure.number());
     exitStep(program, hooks);
 }
