@@ -85,8 +85,9 @@ class RecordService {
     // from ordinary writes: a write that returned is durable at the end of its group, not at
     // return (a crash before that leaves the group's records as they were; the pair stays
     // sound either way). Other stations wait for the lock at most about one group, as long as
-    // the program keeps working: it calls endGroupedWrites before it waits for the operator.
-    // Status 80 works as ever. Ignored for a file opened with batched writes.
+    // the program keeps working: it calls endGroupedWrites before it waits for the operator,
+    // and uses the file through no second open meanwhile. Status 80 works as ever. Ignored for
+    // a file opened with batched writes.
     void requestGroupedWrites(const std::string& dataPath, const std::string& fileName);
     // Ends every open group of writes now (writes them to disk and releases the locks); gives
     // the error number of the first that failed (its words in lastErrorText), or 0.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <sstream>
 
@@ -121,16 +122,19 @@ std::string zeroedOf(const std::string& record) {
            record.substr(57);
 }
 
-// Each record of the data file must read as either untouched or fully zeroed: never half
-// written.
-void expectEveryRecordOldOrNew(const std::string& before, const std::string& after) {
-    ASSERT_EQ(after.size(), before.size()) << "records lost or added";
-    for (size_t at = 0; at < before.size(); at += 64) {
+// Each record of the data file must read as either untouched or fully zeroed, never half
+// written; gives the number of zeroed ones.
+int zeroedRecords(const std::string& before, const std::string& after) {
+    EXPECT_EQ(after.size(), before.size()) << "records lost or added";
+    int zeroed = 0;
+    for (size_t at = 0; at < before.size() && at < after.size(); at += 64) {
         const std::string a = before.substr(at, 64), b = after.substr(at, 64);
         EXPECT_TRUE(b == a || b == zeroedOf(a)) << "record " << at / 64 + 1 << ":\n"
                                                 << a << "\n"
                                                 << b;
+        zeroed += b != a;
     }
+    return zeroed;
 }
 
 // The zeroing writes in groups, durable at the end of each; a kill at any moment, inside a group
@@ -139,9 +143,22 @@ TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNewAndARunAfterCompl
     const int count = 3000;
     ZeroingScenario scenario(manyRecords(count));
     const std::string before = scenario.datFile();
+    const std::string master = scenario.dataPath() + "THMASTER";
+    const std::string pristineIndex = readFile(master + ".IDX");
     std::mt19937 random(7);
     std::string keys = "F9 idle " + std::to_string(count) + " Enter";
+    // The kills come at random moments within the time a whole run takes on this machine.
+    scenario.setKeys(keys);
+    const auto start = std::chrono::steady_clock::now();
+    scenario.run("HXUYREND");
+    const auto wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    int partly = 0;  // runs killed with some records zeroed and some not
     for (int round = 0; round < 100; ++round) {
+        // Each round starts from the untouched master (the pair is closed, its journal gone).
+        ::unlink((master + ".IDX-journal").c_str());
+        writeFile(master + ".DAT", before);
+        writeFile(master + ".IDX", pristineIndex);
         scenario.setKeys(keys);
         // The script position is kept across runs; start it afresh each round.
         ::unlink((scenario.handOverPath() + ".keystate").c_str());
@@ -155,12 +172,14 @@ TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNewAndARunAfterCompl
             ::execl(program.c_str(), "HXUYREND", nullptr);
             ::_exit(127);
         }
-        ::usleep(std::uniform_int_distribution<int>(0, 50000)(random));
+        ::usleep(std::uniform_int_distribution<int>(0, static_cast<int>(wholeRun.count()))(random));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         ASSERT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0) << round;
-        expectEveryRecordOldOrNew(before, scenario.datFile());
+        const int zeroed = zeroedRecords(before, scenario.datFile());
+        partly += zeroed > 0 && zeroed < count;
     }
+    EXPECT_GT(partly, 25);
     scenario.setKeys(keys);
     ::unlink((scenario.handOverPath() + ".keystate").c_str());
     const RunResult result = scenario.run("HXUYREND");
