@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -91,6 +92,33 @@ TEST_F(GroupedPass, RewriteOfARecordAnotherStationChangedSinceItWasReadAnswers80
     EXPECT_EQ(again.record().substr(0, 12), "0000 grouped");
     ASSERT_EQ(again.find("0001"), 0);
     EXPECT_EQ(again.record().substr(0, 12), "0001 twice  ");
+}
+
+// A group whose time is up ends at the program's next operation, whatever it is: another
+// station then reads the group's records, while the program does nothing more.
+TEST_F(GroupedPass, GroupEndsAtTheFirstOperationAfterItsTime) {
+    fill(2);
+    Pipe go, seen;
+    const pid_t other = startStation([&] {
+        if (go.receive() != 'g') return 10;
+        TestPair file = station();
+        file.open();
+        if (file.find("0000") != 0) return 11;
+        seen.send(file.record().substr(5, 5) == "early" ? 'y' : 'n');
+        return 0;
+    });
+    TestPair file = groupedStation();
+    file.open();
+    ASSERT_EQ(file.find("0000"), 0);
+    file.set("0000 early");
+    ASSERT_EQ(file.ok(op::Rewrite), 0);
+    ::usleep(std::chrono::microseconds(FilePair::MaxGroupTime).count() + 10000);
+    ASSERT_EQ(file.find("0001"), 0);
+    go.send('g');
+    pollfd ready{seen.readEnd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the group still holds the lock";
+    EXPECT_EQ(seen.receive(), 'y');
+    EXPECT_EQ(stationResult(other), 0);
 }
 
 // The other station rewrites the pass's last record while the pass runs: its write waits for
