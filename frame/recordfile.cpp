@@ -78,6 +78,10 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     return request.Status;
 }
 
+void RecordFileLayer::requestGroupedWrites(const FileSlot& slot) {
+    RecordService::get().requestGroupedWrites(program_.area.DataPath, slot.file.name);
+}
+
 void RecordFileLayer::buildIndexDefinition(FileSlot& indexControl, const std::string& fileName) {
     indexControl.set(IndexControlRecord::FileBaseName, fileName);
     const int16_t keyNumber = program_.request.KeyNumber;

@@ -50,6 +50,10 @@ class RecordFileLayer {
     // cannot handle raises its error number.
     int16_t perform(FileSlot& slot, int16_t operation);
 
+    // Asks that the slot's file groups its writes from its next open (see
+    // RecordService::requestGroupedWrites): for a whole-file pass that may run again.
+    void requestGroupedWrites(const FileSlot& slot);
+
     // Builds the index definition of a file from its VEIDX record into the hand-over area
     // (VEIDX must be open); error 244 when it cannot be built, the previous definition kept.
     void buildIndexDefinition(FileSlot& indexControl, const std::string& fileName);

@@ -121,6 +121,8 @@ void secondLevelTrap(Program& program) {
 }
 
 void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& failure) {
+    // No group of writes may hold a file's lock while the trap waits for the operator.
+    RecordService::get().endGroupedWrites();
     if (hooks.onTrap) {
         try {
             hooks.onTrap(program, failure);

@@ -44,6 +44,9 @@ public:
         if (!confirmed(program_)) return;
 
         program_.request.KeyNumber = 0;
+        // Every record is rewritten once, and a second run over a partly updated master gives
+        // the same result: the writes may go in groups, durable at the end of each group.
+        layer_.requestGroupedWrites(master_);
         if (layer_.perform(master_, op::Open) != 0) {
             closeMaster();
             closeMaster();

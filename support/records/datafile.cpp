@@ -13,6 +13,10 @@ namespace velmo {
 namespace {
 // The lock byte: far beyond any length a data file can reach, so it never covers data.
 constexpr off_t LockOffset = off_t{1} << 62;
+// The turnstile beside it: a process that finds the lock busy waits for it holding the
+// turnstile (shared), and one that takes the lock again and again without a pause (a group of
+// writes after a group) first passes the turnstile (exclusive), so that waiters get their turn.
+constexpr off_t TurnstileOffset = LockOffset + 1;
 }  // namespace
 
 DataFile::~DataFile() {
@@ -91,8 +95,23 @@ void DataFile::truncateTo(long slots) {
 }
 
 void DataFile::lock(bool exclusive) {
-    if (fileSystem().lock(fd_, LockOffset, exclusive && writable_, true) < 0)
+    if (fileSystem().lock(fd_, LockOffset, exclusive && writable_, false) == 0) return;
+    if (errno != EAGAIN && errno != EACCES) throwSystemError("cannot lock " + path_);
+    lockThroughTurnstile(false, exclusive);
+}
+
+void DataFile::lockAfterWaiters() {
+    lockThroughTurnstile(true, true);
+}
+
+void DataFile::lockThroughTurnstile(bool passing, bool exclusive) {
+    if (fileSystem().lock(fd_, TurnstileOffset, passing && writable_, true) < 0)
         throwSystemError("cannot lock " + path_);
+    const int result = fileSystem().lock(fd_, LockOffset, exclusive && writable_, true);
+    const int saved = errno;
+    fileSystem().unlock(fd_, TurnstileOffset);
+    errno = saved;
+    if (result < 0) throwSystemError("cannot lock " + path_);
 }
 
 void DataFile::unlock() {

@@ -36,9 +36,13 @@ class DataFile {
     void truncateTo(long slots);
 
     void lock(bool exclusive);
+    // The exclusive lock, taken only after every process that waits for the lock has had it.
+    void lockAfterWaiters();
     void unlock();
 
   private:
+    void lockThroughTurnstile(bool passing, bool exclusive);
+
     std::string path_;
     int fd_ = -1;
     bool writable_ = false;

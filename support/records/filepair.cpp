@@ -123,12 +123,13 @@ void FilePair::close() {
     auto release = [this] {
         index_.rollback();
         if (batchLocked_) data_.unlock();
-        batchLocked_ = batched_ = false;
+        batchLocked_ = batched_ = grouped_ = false;
         index_.close();
         data_.close();
         current_.reset();
     };
     try {
+        endGroup();
         if (batched_) {
             index_.setBuilding(false);
             index_.commit();
@@ -151,7 +152,7 @@ void FilePair::close() {
 }
 
 long FilePair::liveCount() {
-    PairLock lock(data_, false, !batched_);
+    PairLock lock(data_, false, !holdsLock());
     return index_.liveCount();
 }
 
@@ -165,7 +166,7 @@ void FilePair::take(const FoundRecord& found) {
         image = *found.redoImage;
     else
         data_.readSlot(found.slot, image);
-    current_ = Current{found.slot, found.version, image, true};
+    current_ = Current{found.slot, found.version, image, true, groupToken()};
     buffer_ = std::move(image);
 }
 
@@ -181,7 +182,7 @@ int16_t FilePair::read(int key, Lookup lookup) {
         keyBytes = keyOf(definition(), key, current_->image);
         slot = current_->slot;
     }
-    PairLock lock(data_, false, !batched_);
+    PairLock lock(data_, false, !holdsLock());
     const std::optional<FoundRecord> found = index_.find(key, lookup, keyBytes, slot);
     if (!found) return status::NotFound;
     take(*found);
@@ -223,6 +224,8 @@ int16_t FilePair::write(Change change) {
             throw;
         }
         data_.writeSlot(pending_.slot, pending_.image);
+    } else if (grouped_) {
+        if (const int16_t result = writeInGroup(change)) return result;
     } else {
         PairLock lock(data_, true);
         const int64_t token = static_cast<int64_t>(++nextToken_);
@@ -246,8 +249,81 @@ int16_t FilePair::write(Change change) {
         completedToken_ = token;
     }
     current_ = Current{pending_.slot, pending_.version,
-                       pending_.kept.empty() ? pending_.image : pending_.kept, pending_.live};
+                       pending_.kept.empty() ? pending_.image : pending_.kept, pending_.live,
+                       groupToken()};
     return 0;
+}
+
+// One write of a group: its changes and its redo row join the group's transaction; the slot is
+// written when the group ends. The first write of a group takes the lock, so another station's
+// change since this program's read is still seen (status 80); within the group nobody else
+// can write.
+template <typename Change>
+int16_t FilePair::writeInGroup(Change change) {
+    if (!group_) beginGroup();
+    index_.savepoint();
+    try {
+        const int16_t result = change();
+        if (result != 0) {
+            index_.rollbackToSavepoint();
+            return result;
+        }
+        index_.putRedo(pending_.slot, pending_.image, group_->token);
+        index_.releaseSavepoint();
+    } catch (...) {
+        // The group's earlier writes stay; whoever ends the group commits them.
+        if (index_.inTransaction()) {
+            try {
+                index_.rollbackToSavepoint();
+            } catch (const RecordError&) {
+                index_.rollback();
+            }
+        }
+        throw;
+    }
+    group_->slots[pending_.slot] = pending_.image;
+    if (++group_->writes >= MaxGroupWrites) endGroup();
+    return 0;
+}
+
+void FilePair::beginGroup() {
+    data_.lockAfterWaiters();
+    try {
+        index_.begin();
+        replayRedo(false);
+    } catch (...) {
+        index_.rollback();
+        data_.unlock();
+        throw;
+    }
+    group_ = Group{static_cast<int64_t>(++nextToken_), std::chrono::steady_clock::now(), 0, {}};
+}
+
+void FilePair::endGroup() {
+    if (!group_) return;
+    try {
+        // A crash before the commit leaves the old records; after it, the redo rows let the
+        // next write or open put the slots in place.
+        index_.commit();
+        completedToken_ = 0;
+        for (const auto& [slot, image] : group_->slots) data_.writeSlot(slot, image);
+        data_.sync();
+        completedToken_ = group_->token;
+    } catch (...) {
+        releaseGroup();
+        throw;
+    }
+    releaseGroup();
+}
+
+void FilePair::endGroupIfDue() {
+    if (group_ && std::chrono::steady_clock::now() - group_->started >= MaxGroupTime) endGroup();
+}
+
+void FilePair::releaseGroup() {
+    index_.rollback();
+    data_.unlock();
+    group_.reset();
 }
 
 int16_t FilePair::add() {
@@ -272,11 +348,20 @@ int16_t FilePair::add() {
 }
 
 // Status 80 when the current record's version or bytes moved since this program read it;
-// `onDisk` receives the slot as it stands.
+// `onDisk` receives the record as it stands (a redo row's image is the record of a group of
+// writes whose slots are not written yet).
 int16_t FilePair::changedByOthers(std::string& onDisk) {
+    if (current_->group != 0 && current_->group == groupToken()) {
+        // Read under this group's lock: nobody else has written since.
+        onDisk = current_->image;
+        return 0;
+    }
     const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
     if (!found || found->version != current_->version) return status::Changed;
-    data_.readSlot(current_->slot, onDisk);
+    if (found->redoImage)
+        onDisk = *found->redoImage;
+    else
+        data_.readSlot(current_->slot, onDisk);
     return onDisk == current_->image ? 0 : status::Changed;
 }
 
@@ -287,8 +372,11 @@ int16_t FilePair::rewrite() {
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
         const std::string& image = buffer_;
-        const auto holder = index_.holderOfKey0(keyOf(definition(), 0, image));
-        if (holder && *holder != slot) return status::KeyHeld;
+        const std::string key0 = keyOf(definition(), 0, image);
+        if (key0 != keyOf(definition(), 0, old)) {
+            const auto holder = index_.holderOfKey0(key0);
+            if (holder && *holder != slot) return status::KeyHeld;
+        }
         for (int key = 0; key < index_.keyCount(); ++key) {
             const std::string before = keyOf(definition(), key, old);
             const std::string after = keyOf(definition(), key, image);
@@ -333,7 +421,7 @@ int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {
 int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
     fitBuffer();
     if (!validKey(key) || slot < 1) return status::NotFound;
-    PairLock lock(data_, false, !batched_);
+    PairLock lock(data_, false, !holdsLock());
     const std::optional<FoundRecord> found = index_.bySlot(slot);
     if (!found) return status::NotFound;
     std::string image;

@@ -2,9 +2,13 @@
 // the program that opened it. Every read holds the pair's shared lock while it works; every
 // write holds the exclusive lock and follows the same steps: replay what a dead writer left,
 // one transaction over the index with a redo row of the new image, the slot written and synced.
+// A pair asked to group its writes holds the lock and one transaction across many writes and
+// writes and syncs their slots once, when the group ends.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -29,6 +33,19 @@ class FilePair {
     void build(const std::string& base, const IndexDefinition& block, bool batched);
     void close();
 
+    // From now on writes go in groups: up to MaxGroupWrites writes, or as many as come within
+    // MaxGroupTime, in one transaction under the exclusive lock, their slots written and synced
+    // when the group ends. A write that returned is durable when its group has ended.
+    void groupWrites() { grouped_ = true; }
+    // Ends the open group, if any: commit, slots written, one sync, lock released. On a failure
+    // the group is given up (the lock released too) and the error thrown; the pair stays sound.
+    void endGroup();
+    // Ends the open group when it has run out of time.
+    void endGroupIfDue();
+
+    static constexpr int MaxGroupWrites = 1024;
+    static constexpr std::chrono::milliseconds MaxGroupTime{50};
+
     int recordLength() const { return data_.recordLength(); }
     long liveCount();
     std::string& buffer() { return buffer_; }
@@ -52,6 +69,7 @@ class FilePair {
         int64_t version;
         std::string image;
         bool live;
+        int64_t group = 0;  // the token of the group of writes it was read or written in
     };
     // The slot image a write puts in place once its transaction is committed.
     struct Pending {
@@ -62,8 +80,26 @@ class FilePair {
         std::string kept;  // what stays current when it is not the image (a deleted record)
     };
 
+    // The writes of an open group: their token, when the group began and the slot images its
+    // end puts in NAME.DAT.
+    struct Group {
+        int64_t token = 0;
+        std::chrono::steady_clock::time_point started;
+        int writes = 0;
+        std::map<long, std::string> slots;
+    };
+
     template <typename Change>
     int16_t write(Change change);
+    template <typename Change>
+    int16_t writeInGroup(Change change);
+    void beginGroup();
+    void releaseGroup();
+    // True while this process holds the pair's lock across operations: reads then take no
+    // lock of their own (an open-file-description read lock would turn the exclusive one into
+    // a shared one).
+    bool holdsLock() const { return batched_ || group_.has_value(); }
+    int64_t groupToken() const { return group_ ? group_->token : 0; }
     int16_t changedByOthers(std::string& onDisk);
     void replayRedo(bool force);
     void take(const FoundRecord& found);
@@ -79,6 +115,8 @@ class FilePair {
     Pending pending_;
     bool batched_ = false;
     bool batchLocked_ = false;
+    bool grouped_ = false;
+    std::optional<Group> group_;
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write
 };

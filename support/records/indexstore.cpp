@@ -193,14 +193,18 @@ void IndexStore::prepare() {
     begin_ = Statement(db_, "BEGIN IMMEDIATE");
     commit_ = Statement(db_, "COMMIT");
     rollback_ = Statement(db_, "ROLLBACK");
+    savepoint_ = Statement(db_, "SAVEPOINT operation");
+    releaseSavepoint_ = Statement(db_, "RELEASE operation");
+    rollbackToSavepoint_ = Statement(db_, "ROLLBACK TO operation");
 }
 
 void IndexStore::close() {
     keys_.clear();
     for (Statement* statement :
-         {&bySlot_, &holder_, &setVersion_, &removeRecord_, &lowestFree_, &removeFree_, &addFree_,
-          &slotCount_, &liveCount_, &redoRows_, &clearRedo_, &putRedo_, &building_, &setBuilding_,
-          &begin_, &commit_, &rollback_})
+         {&bySlot_,     &holder_,   &setVersion_, &removeRecord_,     &lowestFree_,
+          &removeFree_, &addFree_,  &slotCount_,  &liveCount_,        &redoRows_,
+          &clearRedo_,  &putRedo_,  &building_,   &setBuilding_,      &begin_,
+          &commit_,     &rollback_, &savepoint_,  &releaseSavepoint_, &rollbackToSavepoint_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -219,6 +223,22 @@ void IndexStore::commit() {
         rollback();
         throw;
     }
+}
+
+void IndexStore::savepoint() {
+    clearRefusedIndexErrno();
+    savepoint_.run();
+}
+
+void IndexStore::releaseSavepoint() {
+    clearRefusedIndexErrno();
+    releaseSavepoint_.run();
+}
+
+void IndexStore::rollbackToSavepoint() {
+    clearRefusedIndexErrno();
+    rollbackToSavepoint_.run();
+    releaseSavepoint_.run();
 }
 
 void IndexStore::rollback() {
@@ -341,10 +361,6 @@ std::vector<long> IndexStore::freeSlots() {
     std::vector<long> slots;
     while (all.step()) slots.push_back(static_cast<long>(all.integer(0)));
     return slots;
-}
-
-void IndexStore::execute(const char* sql) {
-    executeOn(db_, sql, path_);
 }
 
 }  // namespace velmo

@@ -55,9 +55,9 @@ class IndexStore {
     void commit();
     void rollback();
     // One operation inside a long transaction: undone alone when it fails.
-    void savepoint() { execute("SAVEPOINT operation"); }
-    void releaseSavepoint() { execute("RELEASE operation"); }
-    void rollbackToSavepoint() { execute("ROLLBACK TO operation; RELEASE operation"); }
+    void savepoint();
+    void releaseSavepoint();
+    void rollbackToSavepoint();
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
     // Lookups in the order of one key; `key` and `slot` are the reference point.
@@ -99,7 +99,6 @@ class IndexStore {
     };
 
     void prepare();
-    void execute(const char* sql);
     std::optional<FoundRecord> fetch(Statement& statement);
 
     sqlite3* db_ = nullptr;
@@ -109,7 +108,7 @@ class IndexStore {
     std::vector<KeyStatements> keys_;
     Statement bySlot_, holder_, setVersion_, removeRecord_, lowestFree_, removeFree_, addFree_,
         slotCount_, liveCount_, redoRows_, clearRedo_, putRedo_, building_, setBuilding_, begin_,
-        commit_, rollback_;
+        commit_, rollback_, savepoint_, releaseSavepoint_, rollbackToSavepoint_;
 };
 
 }  // namespace velmo

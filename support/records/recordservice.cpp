@@ -1,6 +1,7 @@
 // The record service: requests of the record file layer turned into operations on file pairs.
-// It keeps the open files by their OpenHandle, the file number of each, and the batched-write
-// requests for files about to be built.
+// It keeps the open files by their OpenHandle, the file number of each, the batched-write
+// requests for files about to be built and the grouped-write requests for files about to be
+// opened.
 #include "support/records/recordservice.h"
 
 #include <map>
@@ -31,6 +32,7 @@ struct OpenFile {
 struct ServiceState {
     std::map<int16_t, OpenFile> files;  // by OpenHandle
     std::set<std::pair<std::string, std::string>> batchRequests;
+    std::set<std::pair<std::string, std::string>> groupRequests;
     FileNumberTable ownNumbers = FileNumberTable(HighestFileNumber + 1, 0);
     int16_t lastSerial = 0;
     std::string lastError;
@@ -93,6 +95,8 @@ void open(RecordRequest& request, const RecordContext& context) {
             pair->open(base, batched);
         }
         request.RecordNumber = clampToWord(pair->liveCount());
+        if (state().groupRequests.erase({context.dataPath, name}) > 0 && !batched)
+            pair->groupWrites();
     } catch (...) {
         releaseFileNumber(*numbers, number);
         throw;
@@ -182,6 +186,22 @@ void performOnOpenFile(RecordRequest& request, FilePair& pair) {
     }
 }
 
+// An operation on a file that may be grouping its writes: the group ends first when its time is
+// up, and after any failure, so that no lock is held while the program reports it.
+void performInGroup(RecordRequest& request, FilePair& pair) {
+    try {
+        pair.endGroupIfDue();
+        performOnOpenFile(request, pair);
+    } catch (...) {
+        try {
+            pair.endGroup();
+        } catch (const RecordError&) {
+            // The first failure is the one reported; the group is given up, the pair sound.
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 RecordService& RecordService::get() {
@@ -212,7 +232,7 @@ void RecordService::perform(RecordRequest& request, const RecordContext& context
                 if (!file)
                     throw RecordError(FileNotOpenError, 0,
                                       trimmedName(request.FileName) + " is not open");
-                performOnOpenFile(request, *file->pair);
+                performInGroup(request, *file->pair);
             }
         }
     } catch (const RecordError& error) {
@@ -233,6 +253,25 @@ std::string& RecordService::buffer(int dataFileNumber) {
 
 void RecordService::requestBatchedWrites(const std::string& dataPath, const std::string& fileName) {
     state().batchRequests.insert({dataPath, trimmedName(fileName)});
+}
+
+void RecordService::requestGroupedWrites(const std::string& dataPath, const std::string& fileName) {
+    state().groupRequests.insert({dataPath, trimmedName(fileName)});
+}
+
+int16_t RecordService::endGroupedWrites() {
+    int16_t failure = 0;
+    for (auto& [handle, file] : state().files) {
+        try {
+            file.pair->endGroup();
+        } catch (const RecordError& error) {
+            if (failure == 0) {
+                failure = static_cast<int16_t>(error.errorNumber());
+                state().lastError = error.what();
+            }
+        }
+    }
+    return failure;
 }
 
 void RecordService::closeAll() {

@@ -76,6 +76,23 @@ class RecordService {
     // when that open is operation 14, and the file stays locked against others until closed.
     void requestBatchedWrites(const std::string& dataPath, const std::string& fileName);
 
+    // Asks that the next open of this file (in this data path, operation 0 or 14) groups its
+    // writes: a program that rewrites a whole shared file in one pass (the year-end zeroing)
+    // and can run again over a partly written file with the same result. Up to 1024 writes, or
+    // those within 50 ms, go in one transaction under the file's exclusive lock; their records
+    // are written and synced when the group ends: when it is full, at the first operation after
+    // its time is up, at close, at endGroupedWrites and after any failure. Durability differs
+    // from ordinary writes: a write that returned is durable at the end of its group, not at
+    // return (a crash before that leaves the group's records as they were; the pair stays
+    // sound either way). Other stations wait for the lock at most about one group, as long as
+    // the program keeps working: it calls endGroupedWrites before it waits for the operator,
+    // and uses the file through no second open meanwhile. Status 80 works as ever. Ignored for
+    // a file opened with batched writes.
+    void requestGroupedWrites(const std::string& dataPath, const std::string& fileName);
+    // Ends every open group of writes now (writes them to disk and releases the locks); gives
+    // the error number of the first that failed (its words in lastErrorText), or 0.
+    int16_t endGroupedWrites();
+
     // Closes every file still open (at the end of a program).
     void closeAll();
 

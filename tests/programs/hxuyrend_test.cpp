@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <sstream>
 
@@ -20,12 +21,15 @@ const std::string Golden = "programs/golden/hxuyrend/";
 
 // A scenario with the three-record master of the fixture.
 class ZeroingScenario : public Scenario {
-public:
+  public:
     explicit ZeroingScenario(const std::string& masterText = readFile(Fixture + "THMASTER.txt")) {
         EXPECT_EQ(velmoData({"create", dataPath(), "THMASTER", "--length", "64", "--key",
-                             "1:15,12:3+1:11"}).status, 0);
+                             "1:15,12:3+1:11"})
+                      .status,
+                  0);
         writeFile(folder() + "/master.txt", masterText);
-        const RunResult load = velmoData({"load", dataPath(), "THMASTER", folder() + "/master.txt"});
+        const RunResult load =
+            velmoData({"load", dataPath(), "THMASTER", folder() + "/master.txt"});
         EXPECT_EQ(load.status, 0) << load.err;
         writeHandOver(menuArea());
     }
@@ -78,8 +82,8 @@ TEST(YearEndZeroing, EscBetweenRecordsStopsAfterTheCurrentOne) {
         // No completion message after Esc, even when every record was done.
         EXPECT_EQ(scenario.snapshot("EXIT").find("file updated"), std::string::npos) << c.keys;
         const size_t lineLength = 65;
-        EXPECT_EQ(scenario.dump(), zeroed.substr(0, c.updated * lineLength) +
-                                       before.substr(c.updated * lineLength))
+        EXPECT_EQ(scenario.dump(),
+                  zeroed.substr(0, c.updated * lineLength) + before.substr(c.updated * lineLength))
             << c.keys;
     }
 }
@@ -108,25 +112,49 @@ std::string manyRecords(int count) {
     return text;
 }
 
-// Each record must read as either untouched or fully zeroed: never half written.
-void expectEveryRecordOldOrNew(const std::string& before, const std::string& after) {
-    std::istringstream old(before), now(after);
-    std::string a, b;
-    int line = 0;
-    while (std::getline(old, a) && std::getline(now, b)) {
-        ++line;
-        const std::string zeroed = a.substr(0, 35) + a.substr(15, 8) + " " + a.substr(23, 12) +
-                                   " " + a.substr(57);
-        EXPECT_TRUE(b == a || b == zeroed) << "record " << line << ":\n" << a << "\n" << b;
-    }
+// A record with the month copied into the year to date.
+std::string zeroedOf(const std::string& record) {
+    return record.substr(0, 35) + record.substr(15, 8) + " " + record.substr(23, 12) + " " +
+           record.substr(57);
 }
 
-TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNew) {
-    ZeroingScenario scenario(manyRecords(400));
-    const std::string before = scenario.dump();
+// Each record of the data file must read as either untouched or fully zeroed, never half
+// written; gives the number of zeroed ones.
+int zeroedRecords(const std::string& before, const std::string& after) {
+    EXPECT_EQ(after.size(), before.size()) << "records lost or added";
+    int zeroed = 0;
+    for (size_t at = 0; at < before.size() && at < after.size(); at += 64) {
+        const std::string a = before.substr(at, 64), b = after.substr(at, 64);
+        EXPECT_TRUE(b == a || b == zeroedOf(a)) << "record " << at / 64 + 1 << ":\n"
+                                                << a << "\n"
+                                                << b;
+        zeroed += b != a;
+    }
+    return zeroed;
+}
+
+// The zeroing writes in groups, durable at the end of each; a kill at any moment, inside a group
+// or between, leaves every record old or new, and a run after the kills completes the master.
+TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNewAndARunAfterCompletesIt) {
+    const int count = 3000;
+    ZeroingScenario scenario(manyRecords(count));
+    const std::string before = scenario.datFile();
+    const std::string master = scenario.dataPath() + "THMASTER";
+    const std::string pristineIndex = readFile(master + ".IDX");
     std::mt19937 random(7);
-    std::string keys = "F9 idle 400 Enter";
-    for (int round = 0; round < 25; ++round) {
+    std::string keys = "F9 idle " + std::to_string(count) + " Enter";
+    // The kills come at random moments within the time a whole run takes on this machine.
+    scenario.setKeys(keys);
+    const auto start = std::chrono::steady_clock::now();
+    scenario.run("HXUYREND");
+    const auto wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    int partly = 0;  // runs killed with some records zeroed and some not
+    for (int round = 0; round < 100; ++round) {
+        // Each round starts from the untouched master (the pair is closed, its journal gone).
+        ::unlink((master + ".IDX-journal").c_str());
+        writeFile(master + ".DAT", before);
+        writeFile(master + ".IDX", pristineIndex);
         scenario.setKeys(keys);
         // The script position is kept across runs; start it afresh each round.
         ::unlink((scenario.handOverPath() + ".keystate").c_str());
@@ -140,12 +168,22 @@ TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNew) {
             ::execl(program.c_str(), "HXUYREND", nullptr);
             ::_exit(127);
         }
-        ::usleep(std::uniform_int_distribution<int>(0, 60000)(random));
+        ::usleep(std::uniform_int_distribution<int>(0, static_cast<int>(wholeRun.count()))(random));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         ASSERT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0) << round;
-        expectEveryRecordOldOrNew(before, scenario.dump());
+        const int zeroed = zeroedRecords(before, scenario.datFile());
+        partly += zeroed > 0 && zeroed < count;
     }
+    EXPECT_GT(partly, 25);
+    scenario.setKeys(keys);
+    ::unlink((scenario.handOverPath() + ".keystate").c_str());
+    const RunResult result = scenario.run("HXUYREND");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0);
+    std::string zeroed;
+    for (size_t at = 0; at < before.size(); at += 64) zeroed += zeroedOf(before.substr(at, 64));
+    EXPECT_EQ(scenario.datFile(), zeroed);
 }
 
 // Another station rewrites records while the zeroing runs. A rewrite of the zeroing that meets

@@ -1,0 +1,322 @@
+// Grouped writes: a whole-file pass in groups beside another station, and faults through the
+// file-system seam at every write and sync of a grouped workload.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/files/filesystem.h"
+#include "support/records/filepair.h"
+#include "support/records/paircheck.h"
+#include "support/records/recordservice.h"
+#include "tests/support/recordfixture.h"
+#include "tests/support/stations.h"
+#include "tests/testdir.h"
+
+namespace velmo {
+namespace {
+
+std::string keyText(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return text;
+}
+
+// A file of `count` records "NNNN" followed by blanks.
+class GroupedPass : public ::testing::Test {
+  protected:
+    void fill(int count) {
+        TestPair file(dir.path(), "SHARED");
+        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        file.build();
+        for (int n = 0; n < count; ++n) ASSERT_EQ(file.add(keyText(n)), 0);
+    }
+    TestPair station() { return TestPair(dir.path(), "SHARED"); }
+    TestPair groupedStation() {
+        RecordService::get().requestGroupedWrites(dir.path() + "/", "SHARED");
+        return station();
+    }
+
+    TestDirectory dir;
+};
+
+bool arrived(const Pipe& pipe) {
+    pollfd ready{pipe.readEnd(), POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+TEST_F(GroupedPass, RewriteOfARecordAnotherStationChangedSinceItWasReadAnswers80) {
+    fill(3);
+    Pipe toParent, toChild;
+    const pid_t other = startStation([&] {
+        if (toChild.receive() != 'g') return 10;
+        TestPair file = station();
+        file.open();
+        if (file.find("0001") != 0) return 11;
+        file.set("0001 other");
+        return file.ok(op::Rewrite) == 0 ? 0 : 12;
+    });
+    TestPair file = groupedStation();
+    file.open();
+    ASSERT_EQ(file.find("0000"), 0);
+    file.set("0000 grouped");
+    ASSERT_EQ(file.ok(op::Rewrite), 0);
+    ASSERT_EQ(file.find("0001"), 0);
+    EXPECT_EQ(RecordService::get().endGroupedWrites(), 0);
+    toChild.send('g');
+    ASSERT_EQ(stationResult(other), 0);
+    file.set("0001 grouped");
+    EXPECT_EQ(file.ok(op::Rewrite), status::Changed);
+    EXPECT_EQ(file.ok(op::Delete), status::Changed);
+    // Read again, the rewrite goes through; in the group, a second rewrite of the same record
+    // reads back the group's own image.
+    ASSERT_EQ(file.find("0001"), 0);
+    EXPECT_EQ(file.record().substr(0, 10), "0001 other");
+    file.set("0001 grouped");
+    ASSERT_EQ(file.ok(op::Rewrite), 0);
+    ASSERT_EQ(file.find("0001"), 0);
+    EXPECT_EQ(file.record().substr(0, 12), "0001 grouped");
+    file.set("0001 twice");
+    EXPECT_EQ(file.ok(op::Rewrite), 0);
+    file.run(op::Close);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+    TestPair again = station();
+    again.open();
+    ASSERT_EQ(again.find("0000"), 0);
+    EXPECT_EQ(again.record().substr(0, 12), "0000 grouped");
+    ASSERT_EQ(again.find("0001"), 0);
+    EXPECT_EQ(again.record().substr(0, 12), "0001 twice  ");
+}
+
+// A group whose time is up ends at the program's next operation, whatever it is: another
+// station then reads the group's records, while the program does nothing more.
+TEST_F(GroupedPass, GroupEndsAtTheFirstOperationAfterItsTime) {
+    fill(2);
+    Pipe go, seen;
+    const pid_t other = startStation([&] {
+        if (go.receive() != 'g') return 10;
+        TestPair file = station();
+        file.open();
+        if (file.find("0000") != 0) return 11;
+        seen.send(file.record().substr(5, 5) == "early" ? 'y' : 'n');
+        return 0;
+    });
+    TestPair file = groupedStation();
+    file.open();
+    ASSERT_EQ(file.find("0000"), 0);
+    file.set("0000 early");
+    ASSERT_EQ(file.ok(op::Rewrite), 0);
+    ::usleep(std::chrono::microseconds(FilePair::MaxGroupTime).count() + 10000);
+    ASSERT_EQ(file.find("0001"), 0);
+    go.send('g');
+    pollfd ready{seen.readEnd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the group still holds the lock";
+    EXPECT_EQ(seen.receive(), 'y');
+    EXPECT_EQ(stationResult(other), 0);
+}
+
+// The other station rewrites the pass's last record while the pass runs: its write waits for
+// the end of a group, not of the pass, and the pass then rewrites that record on top of it.
+TEST_F(GroupedPass, AnotherStationsWriteWaitsAboutOneGroup) {
+    constexpr int Records = 6 * FilePair::MaxGroupWrites;
+    fill(Records);
+    Pipe started, done;
+    const pid_t other = startStation([&] {
+        done.closeRead();
+        TestPair file = station();
+        file.open();
+        if (started.receive() != 's') return 10;
+        if (file.find(keyText(Records - 1)) != 0) return 11;
+        file.set(keyText(Records - 1) + "    other");
+        if (file.ok(op::Rewrite) != 0) return 12;
+        done.send('d');
+        return 0;
+    });
+    done.closeWrite();
+    TestPair file = groupedStation();
+    file.open();
+    int startedAt = -1, doneAt = -1;
+    int written = 0;
+    for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
+        file.buffer().replace(4, 4, "pass");
+        ASSERT_EQ(file.ok(op::Rewrite), 0);
+        ++written;
+        if (written == 1) {
+            started.send('s');
+            startedAt = written;
+        }
+        if (doneAt < 0 && arrived(done)) doneAt = written;
+    }
+    file.run(op::Close);
+    ASSERT_EQ(stationResult(other), 0);
+    ASSERT_GE(doneAt, 0) << "the other station's write waited for the whole pass";
+    // Its find and its rewrite each wait for at most one group's end.
+    EXPECT_LE(doneAt - startedAt, 3 * FilePair::MaxGroupWrites);
+    TestPair again = station();
+    again.open();
+    ASSERT_EQ(again.find(keyText(Records - 1)), 0);
+    EXPECT_EQ(again.record().substr(0, 13), keyText(Records - 1) + "passother");
+    EXPECT_TRUE(checkFilePair(again.base()).empty());
+}
+
+// Counts every write and sync of both files of a pair; the one numbered `failAt` fails.
+class FailingFileSystem : public FileSystem {
+  public:
+    FailingFileSystem(int failAt, int error) : failAt_(failAt), error_(error) {}
+
+    ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        return fails() ? -1 : FileSystem::pwrite(fd, buffer, count, offset);
+    }
+    int fdatasync(int fd) override { return fails() ? -1 : FileSystem::fdatasync(fd); }
+    int fsync(int fd) override { return fails() ? -1 : FileSystem::fsync(fd); }
+    int admitIndexWrite(const std::string&) override { return fails() ? -1 : 0; }
+    int admitIndexSync(const std::string&) override { return fails() ? -1 : 0; }
+
+    int calls() const { return calls_; }
+
+  private:
+    bool fails() {
+        if (++calls_ != failAt_) return false;
+        errno = error_;
+        return true;
+    }
+    int calls_ = 0;
+    int failAt_;
+    int error_;
+};
+
+// The file's contents: key -> record text.
+using Contents = std::map<std::string, std::string>;
+
+constexpr int16_t EndGroup = -100;  // a step of the workload: the program ends the group
+struct Step {
+    int16_t operation;
+    const char* record;
+};
+const Step Workload[] = {
+    {op::Add, "AAAA first"},
+    {op::Add, "BBBB second"},
+    {EndGroup, ""},
+    {op::Find, "BBBB"},
+    {op::Rewrite, "BBBB again"},
+    {op::Find, "AAAA"},
+    {op::Delete, "AAAA"},
+    {EndGroup, ""},
+    {op::Add, "DDDD fourth"},
+    {op::Find, "CCCC"},
+    {op::Rewrite, "CCCC new"},
+    {op::Add, "AAAA back"},
+};
+
+// The contents after each prefix of the workload; [0] is the file before it.
+std::vector<Contents> contentsAfterEachStep(const Contents& before) {
+    std::vector<Contents> states{before};
+    Contents now = before;
+    for (const Step& step : Workload) {
+        const std::string key = std::string(step.record).substr(0, 4);
+        std::string record = step.record;
+        record.resize(16, ' ');
+        if (step.operation == op::Add || step.operation == op::Rewrite) now[key] = record;
+        if (step.operation == op::Delete) now.erase(key);
+        states.push_back(now);
+    }
+    return states;
+}
+
+struct Outcome {
+    int16_t error = 0;
+    size_t durable = 0;   // steps surely on disk: those before the last group that ended
+    size_t returned = 0;  // steps that returned
+};
+
+Outcome runGroupedWorkload(TestPair& file, const std::string& folder) {
+    Outcome outcome;
+    RecordService::get().requestGroupedWrites(folder + "/", file.request.FileName);
+    if (file.run(op::Open); file.request.ErrorNumber != 0) return {file.request.ErrorNumber};
+    for (const Step& step : Workload) {
+        if (step.operation == EndGroup) {
+            outcome.error = RecordService::get().endGroupedWrites();
+            if (outcome.error != 0) return outcome;
+            outcome.durable = ++outcome.returned;
+            continue;
+        }
+        file.set(step.record);
+        file.run(step.operation);
+        if (file.request.ErrorNumber != 0)
+            return {file.request.ErrorNumber, outcome.durable, outcome.returned};
+        EXPECT_EQ(file.request.Status, 0) << step.record;
+        ++outcome.returned;
+    }
+    file.run(op::Close);
+    outcome.error = file.request.ErrorNumber;
+    if (outcome.error == 0) outcome.durable = outcome.returned;
+    return outcome;
+}
+
+Contents contentsOf(TestPair& file) {
+    Contents contents;
+    for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next))
+        contents[file.record().substr(0, 4)] = file.record();
+    return contents;
+}
+
+TEST(GroupedFaults, EveryFailingWriteOrSyncIsReportedAndLeavesTheFileAsAfterSomeGroup) {
+    auto prepare = [](TestDirectory& dir) {
+        TestPair file(dir.path(), "FAULTS");
+        file.build();
+        file.add("CCCC third");
+    };
+    Contents before;
+    int clean = 0;
+    {
+        TestDirectory dir;
+        prepare(dir);
+        TestPair file(dir.path(), "FAULTS");
+        file.open();
+        before = contentsOf(file);
+        file.run(op::Close);
+        FailingFileSystem counting(0, 0);
+        setFileSystem(&counting);
+        const Outcome outcome = runGroupedWorkload(file, dir.path());
+        setFileSystem(nullptr);
+        EXPECT_EQ(outcome.error, 0);
+        clean = counting.calls();
+    }
+    ASSERT_GT(clean, 10);
+    const std::vector<Contents> states = contentsAfterEachStep(before);
+    for (const auto& [error, number] : {std::pair{ENOSPC, 61}, std::pair{EIO, 72}}) {
+        for (int n = 1; n <= clean; ++n) {
+            TestDirectory dir;
+            prepare(dir);
+            TestPair file(dir.path(), "FAULTS");
+            FailingFileSystem failing(n, error);
+            setFileSystem(&failing);
+            const Outcome outcome = runGroupedWorkload(file, dir.path());
+            setFileSystem(nullptr);
+            EXPECT_EQ(outcome.error, number) << "write or sync " << n;
+            RecordService::get().closeAll();
+
+            const std::vector<std::string> problems = checkFilePair(file.base());
+            ASSERT_TRUE(problems.empty()) << "write or sync " << n << ": " << problems.front();
+            TestPair again(dir.path(), "FAULTS");
+            again.open();
+            // Every step of an ended group is there; of the group the failure met, all, some
+            // leading steps or none (the failing one included).
+            const Contents now = contentsOf(again);
+            bool matches = false;
+            for (size_t steps = outcome.durable; steps <= outcome.returned + 1; ++steps)
+                matches = matches || (steps < states.size() && now == states[steps]);
+            EXPECT_TRUE(matches) << "write or sync " << n << ": durable " << outcome.durable
+                                 << ", returned " << outcome.returned;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmo
