@@ -36,8 +36,9 @@ class DataFile {
     void truncateTo(long slots);
 
     void lock(bool exclusive);
-    // The exclusive lock, taken only after every process that waits for the lock has had it.
-    void lockAfterWaiters();
+    // The lock, taken only after every process that waits for it has had it: for a program
+    // that takes the lock again and again (groups of writes, read passes).
+    void lockAfterWaiters(bool exclusive);
     void unlock();
 
   private:

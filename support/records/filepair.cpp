@@ -52,6 +52,7 @@ void FilePair::open(const std::string& base, bool batched) {
         index_.begin();
         index_.setBuilding(true);
         batched_ = batchLocked_ = true;
+        batchToken_ = static_cast<int64_t>(++nextToken_);
     }
 }
 
@@ -114,22 +115,26 @@ void FilePair::build(const std::string& base, const IndexDefinition& block, bool
     }
     batched_ = batched;
     batchLocked_ = batched;
-    if (!batched) data_.unlock();
+    if (batched)
+        batchToken_ = static_cast<int64_t>(++nextToken_);
+    else
+        data_.unlock();
     buffer_.assign(static_cast<size_t>(recordLength()), ' ');
 }
 
 void FilePair::close() {
     if (!data_.isOpen()) return;
     auto release = [this] {
+        endReadPass();
         index_.rollback();
         if (batchLocked_) data_.unlock();
-        batchLocked_ = batched_ = grouped_ = false;
+        batchLocked_ = batched_ = grouped_ = readsGrouped_ = false;
         index_.close();
         data_.close();
         current_.reset();
     };
     try {
-        endGroup();
+        endGroups();
         if (batched_) {
             index_.setBuilding(false);
             index_.commit();
@@ -182,11 +187,39 @@ int16_t FilePair::read(int key, Lookup lookup) {
         keyBytes = keyOf(definition(), key, current_->image);
         slot = current_->slot;
     }
-    PairLock lock(data_, false, !holdsLock());
-    const std::optional<FoundRecord> found = index_.find(key, lookup, keyBytes, slot);
-    if (!found) return status::NotFound;
-    take(*found);
-    return 0;
+    beginReadIfPassing();
+    std::optional<FoundRecord> found;
+    {
+        PairLock lock(data_, false, !holdsLock());
+        found = index_.find(key, lookup, keyBytes, slot);
+        if (found) take(*found);
+    }
+    countPassRead();
+    return found ? 0 : status::NotFound;
+}
+
+void FilePair::beginReadIfPassing() {
+    if (!readsGrouped_ || holdsLock()) return;
+    data_.lockAfterWaiters(false);
+    try {
+        index_.beginRead();
+    } catch (...) {
+        data_.unlock();
+        throw;
+    }
+    pass_ = ReadPass{std::chrono::steady_clock::now(), 0};
+}
+
+void FilePair::countPassRead() {
+    if (pass_ && ++pass_->reads >= MaxPassReads) endReadPass();
+}
+
+void FilePair::endReadPass() {
+    if (!pass_) return;
+    // The read transaction ends before the lock: the order in which every read takes them.
+    index_.rollback();
+    data_.unlock();
+    pass_.reset();
 }
 
 void FilePair::replayRedo(bool force) {
@@ -210,6 +243,8 @@ int16_t FilePair::write(Change change) {
         errno = EACCES;
         throwSystemError("cannot write " + data_.path());
     }
+    // A write takes the exclusive lock: the shared one of a read pass goes first.
+    endReadPass();
     if (batched_) {
         index_.savepoint();
         try {
@@ -287,7 +322,7 @@ int16_t FilePair::writeInGroup(Change change) {
 }
 
 void FilePair::beginGroup() {
-    data_.lockAfterWaiters();
+    data_.lockAfterWaiters(true);
     try {
         index_.begin();
         replayRedo(false);
@@ -316,8 +351,16 @@ void FilePair::endGroup() {
     releaseGroup();
 }
 
-void FilePair::endGroupIfDue() {
-    if (group_ && std::chrono::steady_clock::now() - group_->started >= MaxGroupTime) endGroup();
+void FilePair::endGroups() {
+    endReadPass();
+    endGroup();
+}
+
+void FilePair::endGroupsIfDue() {
+    if (!group_ && !pass_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (pass_ && now - pass_->started >= MaxPassTime) endReadPass();
+    if (group_ && now - group_->started >= MaxGroupTime) endGroup();
 }
 
 void FilePair::releaseGroup() {
@@ -421,17 +464,25 @@ int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {
 int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
     fitBuffer();
     if (!validKey(key) || slot < 1) return status::NotFound;
-    PairLock lock(data_, false, !holdsLock());
-    const std::optional<FoundRecord> found = index_.bySlot(slot);
-    if (!found) return status::NotFound;
-    std::string image;
-    if (found->redoImage)
-        image = *found->redoImage;
-    else
-        data_.readSlot(slot, image);
-    if (!keyBytes.empty() && keyOf(definition(), key, image) != keyBytes) return status::NotFound;
-    take(*found);
-    return 0;
+    beginReadIfPassing();
+    int16_t result = status::NotFound;
+    {
+        PairLock lock(data_, false, !holdsLock());
+        std::optional<FoundRecord> found = index_.bySlot(slot);
+        if (found) {
+            // The slot is read once; take() makes the image current as it would a redo row's.
+            if (!found->redoImage) {
+                found->redoImage.emplace();
+                data_.readSlot(slot, *found->redoImage);
+            }
+            if (keyBytes.empty() || keyOf(definition(), key, *found->redoImage) == keyBytes) {
+                take(*found);
+                result = 0;
+            }
+        }
+    }
+    countPassRead();
+    return result;
 }
 
 }  // namespace velmo
