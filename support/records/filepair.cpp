@@ -169,10 +169,21 @@ void FilePair::take(const FoundRecord& found) {
     std::string image;
     if (found.redoImage)
         image = *found.redoImage;
+    else if (knowsImageOf(found))
+        image = current_->image;
     else
         data_.readSlot(found.slot, image);
     current_ = Current{found.slot, found.version, image, true, groupToken()};
     buffer_ = std::move(image);
+}
+
+// True when the record found is the current one, read or written under the exclusive lock this
+// process still holds (a batch, a group of writes): nobody else can have written its slot since,
+// so its image is known without reading the slot again.
+bool FilePair::knowsImageOf(const FoundRecord& found) const {
+    return current_ && current_->live && current_->slot == found.slot &&
+           current_->version == found.version && current_->group != 0 &&
+           current_->group == groupToken();
 }
 
 int16_t FilePair::read(int key, Lookup lookup) {

@@ -128,6 +128,7 @@ class FilePair {
     int64_t groupToken() const { return group_ ? group_->token : batched_ ? batchToken_ : 0; }
     int16_t changedByOthers(std::string& onDisk);
     void replayRedo(bool force);
+    bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();
     void recover();
