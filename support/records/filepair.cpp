@@ -126,6 +126,7 @@ void FilePair::close() {
     if (!data_.isOpen()) return;
     auto release = [this] {
         endReadPass();
+        batch_ = BatchSlots();
         index_.rollback();
         if (batchLocked_) data_.unlock();
         batchLocked_ = batched_ = grouped_ = readsGrouped_ = false;
@@ -136,9 +137,11 @@ void FilePair::close() {
     try {
         endGroups();
         if (batched_) {
+            // The records are on disk before the index that counts them says the batch is done.
+            writeBatchSlots();
+            data_.sync();
             index_.setBuilding(false);
             index_.commit();
-            data_.sync();
         } else if (data_.writable()) {
             PairLock lock(data_, true);
             index_.begin();
@@ -172,7 +175,7 @@ void FilePair::take(const FoundRecord& found) {
     else if (knowsImageOf(found))
         image = current_->image;
     else
-        data_.readSlot(found.slot, image);
+        readImage(found.slot, image);
     current_ = Current{found.slot, found.version, image, true, groupToken()};
     buffer_ = std::move(image);
 }
@@ -233,6 +236,53 @@ void FilePair::endReadPass() {
     pass_.reset();
 }
 
+void FilePair::readImage(long slot, std::string& image) {
+    if (!batched_) {
+        data_.readSlot(slot, image);
+        return;
+    }
+    if (const auto known = batch_.known.find(slot); known != batch_.known.end()) {
+        image = known->second;
+        return;
+    }
+    data_.readSlot(slot, image);
+    keepInBatch(slot, image, false);
+}
+
+void FilePair::keepInBatch(long slot, const std::string& image, bool unwritten) {
+    if (batch_.bytes > MaxKnownBytes) {
+        // Known images only spare reads: the written ones go to the file, the rest are dropped.
+        writeBatchSlots();
+        batch_.known.clear();
+        batch_.bytes = 0;
+    }
+    auto [known, added] = batch_.known.try_emplace(slot, image);
+    if (added)
+        batch_.bytes += image.size();
+    else
+        known->second = image;
+    if (unwritten) batch_.unwritten[slot] = image;
+}
+
+void FilePair::writeBatchSlots() {
+    std::string run;
+    long first = 0;
+    long next = 0;
+    for (auto entry = batch_.unwritten.begin(); entry != batch_.unwritten.end();) {
+        if (run.empty()) first = next = entry->first;
+        if (entry->first == next) {
+            run += entry->second;
+            ++next;
+            ++entry;
+            if (entry != batch_.unwritten.end() && entry->first == next) continue;
+        }
+        data_.writeSlot(first, run);
+        // Written runs leave the map, so that a failure later in it leaves only what is unwritten.
+        batch_.unwritten.erase(batch_.unwritten.find(first), entry);
+        run.clear();
+    }
+}
+
 void FilePair::replayRedo(bool force) {
     const std::vector<RedoRow> rows = index_.redoRows();
     if (rows.empty()) return;
@@ -257,6 +307,9 @@ int16_t FilePair::write(Change change) {
     // A write takes the exclusive lock: the shared one of a read pass goes first.
     endReadPass();
     if (batched_) {
+        // Slots pile up no further: they are written before this write changes anything, so
+        // that a failure to write them fails this write alone.
+        if (batch_.unwritten.size() >= MaxUnwrittenSlots) writeBatchSlots();
         index_.savepoint();
         try {
             const int16_t result = change();
@@ -269,7 +322,7 @@ int16_t FilePair::write(Change change) {
             index_.rollbackToSavepoint();
             throw;
         }
-        data_.writeSlot(pending_.slot, pending_.image);
+        keepInBatch(pending_.slot, pending_.image, true);
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
     } else {
@@ -484,7 +537,7 @@ int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
             // The slot is read once; take() makes the image current as it would a redo row's.
             if (!found->redoImage) {
                 found->redoImage.emplace();
-                data_.readSlot(slot, *found->redoImage);
+                readImage(slot, *found->redoImage);
             }
             if (keyBytes.empty() || keyOf(definition(), key, *found->redoImage) == keyBytes) {
                 take(*found);

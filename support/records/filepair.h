@@ -103,6 +103,17 @@ class FilePair {
         std::map<long, std::string> slots;
     };
 
+    // The slot images of a batch: NAME.DAT is this process's alone from open to close, so the
+    // images it read or wrote stay true; the written ones go to NAME.DAT together, in runs of
+    // neighbouring slots, before enough of them pile up and at close.
+    struct BatchSlots {
+        std::map<long, std::string> known;
+        std::map<long, std::string> unwritten;
+        size_t bytes = 0;
+    };
+    static constexpr size_t MaxUnwrittenSlots = 4096;
+    static constexpr size_t MaxKnownBytes = size_t{16} << 20;
+
     // A read pass: when it began and how many reads it has served.
     struct ReadPass {
         std::chrono::steady_clock::time_point started;
@@ -131,6 +142,10 @@ class FilePair {
     bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();
+    // The slot's image as it stands: from the batch when it knows it, else from NAME.DAT.
+    void readImage(long slot, std::string& image);
+    void keepInBatch(long slot, const std::string& image, bool unwritten);
+    void writeBatchSlots();
     void recover();
     std::string indexPath() const { return base_ + ".IDX"; }
 
@@ -147,6 +162,7 @@ class FilePair {
     bool readsGrouped_ = false;
     std::optional<ReadPass> pass_;
     int64_t batchToken_ = 0;
+    BatchSlots batch_;
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write
 };
