@@ -137,6 +137,7 @@ void FilePair::close() {
     try {
         endGroups();
         if (batched_) {
+            requireBatch();
             // The records are on disk before the index that counts them says the batch is done.
             writeBatchSlots();
             data_.sync();
@@ -236,6 +237,13 @@ void FilePair::endReadPass() {
     pass_.reset();
 }
 
+// A batch that SQLite rolled back after a failure takes no further writes and does not end as
+// done: its statements would each commit alone, and its end would declare the file built.
+void FilePair::requireBatch() {
+    if (!index_.inTransaction())
+        throwDamaged(indexPath() + ": the batch of writes was given up after a failure");
+}
+
 void FilePair::readImage(long slot, std::string& image) {
     if (!batched_) {
         data_.readSlot(slot, image);
@@ -309,6 +317,7 @@ int16_t FilePair::write(Change change) {
     if (batched_) {
         // Slots pile up no further: they are written before this write changes anything, so
         // that a failure to write them fails this write alone.
+        requireBatch();
         if (batch_.unwritten.size() >= MaxUnwrittenSlots) writeBatchSlots();
         index_.savepoint();
         try {
@@ -319,7 +328,9 @@ int16_t FilePair::write(Change change) {
             }
             index_.releaseSavepoint();
         } catch (...) {
-            index_.rollbackToSavepoint();
+            // SQLite rolls the whole transaction back after some failures (a full disk, an I/O
+            // error): then there is no savepoint to go back to, and the batch is lost.
+            if (index_.inTransaction()) index_.rollbackToSavepoint();
             throw;
         }
         keepInBatch(pending_.slot, pending_.image, true);

@@ -146,6 +146,7 @@ class FilePair {
     void readImage(long slot, std::string& image);
     void keepInBatch(long slot, const std::string& image, bool unwritten);
     void writeBatchSlots();
+    void requireBatch();
     void recover();
     std::string indexPath() const { return base_ + ".IDX"; }
 
