@@ -58,6 +58,10 @@ long DataFile::slotCount() const {
 
 void DataFile::readSlot(long slot, std::string& bytes) const {
     bytes.resize(static_cast<size_t>(recordLength_));
+    readSlots(slot, bytes);
+}
+
+void DataFile::readSlots(long slot, std::string& bytes) const {
     const off_t at = static_cast<off_t>(slot - 1) * recordLength_;
     size_t done = 0;
     while (done < bytes.size()) {

@@ -31,6 +31,8 @@ class DataFile {
 
     // Reads slot n (1-based); throws 230 when the slot lies beyond the end.
     void readSlot(long slot, std::string& bytes) const;
+    // Reads bytes.size() bytes from slot n on (whole slots); throws 230 beyond the end.
+    void readSlots(long first, std::string& bytes) const;
     void writeSlot(long slot, const std::string& bytes);
     void sync();
     void truncateTo(long slots);

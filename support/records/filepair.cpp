@@ -245,50 +245,57 @@ void FilePair::requireBatch() {
 }
 
 void FilePair::readImage(long slot, std::string& image) {
-    if (!batched_) {
+    const size_t length = static_cast<size_t>(recordLength());
+    if (batchCopy() && static_cast<size_t>(slot) * length <= batch_.records.size())
+        image.assign(batch_.records, static_cast<size_t>(slot - 1) * length, length);
+    else
         data_.readSlot(slot, image);
-        return;
-    }
-    if (const auto known = batch_.known.find(slot); known != batch_.known.end()) {
-        image = known->second;
-        return;
-    }
-    data_.readSlot(slot, image);
-    keepInBatch(slot, image, false);
 }
 
-void FilePair::keepInBatch(long slot, const std::string& image, bool unwritten) {
-    if (batch_.bytes > MaxKnownBytes) {
-        // Known images only spare reads: the written ones go to the file, the rest are dropped.
-        writeBatchSlots();
-        batch_.known.clear();
-        batch_.bytes = 0;
+bool FilePair::batchCopy() {
+    if (!batched_ || batch_.tooLarge) return false;
+    if (!batch_.loaded) {
+        const size_t bytes = static_cast<size_t>(data_.slotCount()) * recordLength();
+        if (bytes > MaxBatchBytes) {
+            batch_.tooLarge = true;
+            return false;
+        }
+        batch_.records.resize(bytes);
+        data_.readSlots(1, batch_.records);
+        batch_.loaded = true;
     }
-    auto [known, added] = batch_.known.try_emplace(slot, image);
-    if (added)
-        batch_.bytes += image.size();
-    else
-        known->second = image;
-    if (unwritten) batch_.unwritten[slot] = image;
+    return true;
+}
+
+void FilePair::prepareBatchWrite() {
+    if (batchCopy() && batch_.records.size() + recordLength() > MaxBatchBytes) {
+        writeBatchSlots();
+        batch_ = BatchSlots();
+        batch_.tooLarge = true;
+    }
+}
+
+void FilePair::keepInBatch(long slot, const std::string& image) {
+    if (!batch_.loaded) {
+        data_.writeSlot(slot, image);
+        return;
+    }
+    const size_t at = static_cast<size_t>(slot - 1) * image.size();
+    if (batch_.records.size() < at + image.size()) batch_.records.resize(at + image.size());
+    batch_.records.replace(at, image.size(), image);
+    if (batch_.firstUnwritten == 0 || slot < batch_.firstUnwritten) batch_.firstUnwritten = slot;
+    if (slot > batch_.lastUnwritten) batch_.lastUnwritten = slot;
 }
 
 void FilePair::writeBatchSlots() {
-    std::string run;
-    long first = 0;
-    long next = 0;
-    for (auto entry = batch_.unwritten.begin(); entry != batch_.unwritten.end();) {
-        if (run.empty()) first = next = entry->first;
-        if (entry->first == next) {
-            run += entry->second;
-            ++next;
-            ++entry;
-            if (entry != batch_.unwritten.end() && entry->first == next) continue;
-        }
-        data_.writeSlot(first, run);
-        // Written runs leave the map, so that a failure later in it leaves only what is unwritten.
-        batch_.unwritten.erase(batch_.unwritten.find(first), entry);
-        run.clear();
-    }
+    if (batch_.firstUnwritten == 0) return;
+    const size_t length = static_cast<size_t>(recordLength());
+    data_.writeSlot(batch_.firstUnwritten,
+                    batch_.records.substr(
+                        static_cast<size_t>(batch_.firstUnwritten - 1) * length,
+                        static_cast<size_t>(batch_.lastUnwritten - batch_.firstUnwritten + 1) *
+                            length));
+    batch_.firstUnwritten = batch_.lastUnwritten = 0;
 }
 
 void FilePair::replayRedo(bool force) {
@@ -315,10 +322,8 @@ int16_t FilePair::write(Change change) {
     // A write takes the exclusive lock: the shared one of a read pass goes first.
     endReadPass();
     if (batched_) {
-        // Slots pile up no further: they are written before this write changes anything, so
-        // that a failure to write them fails this write alone.
         requireBatch();
-        if (batch_.unwritten.size() >= MaxUnwrittenSlots) writeBatchSlots();
+        prepareBatchWrite();
         index_.savepoint();
         try {
             const int16_t result = change();
@@ -333,7 +338,7 @@ int16_t FilePair::write(Change change) {
             if (index_.inTransaction()) index_.rollbackToSavepoint();
             throw;
         }
-        keepInBatch(pending_.slot, pending_.image, true);
+        keepInBatch(pending_.slot, pending_.image);
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
     } else {

@@ -103,16 +103,17 @@ class FilePair {
         std::map<long, std::string> slots;
     };
 
-    // The slot images of a batch: NAME.DAT is this process's alone from open to close, so the
-    // images it read or wrote stay true; the written ones go to NAME.DAT together, in runs of
-    // neighbouring slots, before enough of them pile up and at close.
+    // The records of a batch: NAME.DAT is this process's alone from open to close, so a file of
+    // at most MaxBatchBytes is read into memory once, reads and writes work on that copy, and
+    // the written part goes back to NAME.DAT in one run at close.
     struct BatchSlots {
-        std::map<long, std::string> known;
-        std::map<long, std::string> unwritten;
-        size_t bytes = 0;
+        bool loaded = false;    // `records` holds the file
+        bool tooLarge = false;  // the file is read and written slot by slot
+        std::string records;    // slot n at (n - 1) x record length
+        long firstUnwritten = 0;  // the slots that differ from the file (0: none)
+        long lastUnwritten = 0;
     };
-    static constexpr size_t MaxUnwrittenSlots = 4096;
-    static constexpr size_t MaxKnownBytes = size_t{16} << 20;
+    static constexpr size_t MaxBatchBytes = size_t{32} << 20;
 
     // A read pass: when it began and how many reads it has served.
     struct ReadPass {
@@ -144,7 +145,11 @@ class FilePair {
     void fitBuffer();
     // The slot's image as it stands: from the batch when it knows it, else from NAME.DAT.
     void readImage(long slot, std::string& image);
-    void keepInBatch(long slot, const std::string& image, bool unwritten);
+    // Before a write of a batch: its copy of the file is there (or given up), so that the write
+    // itself does no input or output once it has changed the index.
+    void prepareBatchWrite();
+    bool batchCopy();
+    void keepInBatch(long slot, const std::string& image);
     void writeBatchSlots();
     void requireBatch();
     void recover();
