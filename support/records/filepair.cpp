@@ -290,11 +290,11 @@ void FilePair::keepInBatch(long slot, const std::string& image) {
 void FilePair::writeBatchSlots() {
     if (batch_.firstUnwritten == 0) return;
     const size_t length = static_cast<size_t>(recordLength());
-    data_.writeSlot(batch_.firstUnwritten,
-                    batch_.records.substr(
-                        static_cast<size_t>(batch_.firstUnwritten - 1) * length,
-                        static_cast<size_t>(batch_.lastUnwritten - batch_.firstUnwritten + 1) *
-                            length));
+    data_.writeSlot(
+        batch_.firstUnwritten,
+        batch_.records.substr(
+            static_cast<size_t>(batch_.firstUnwritten - 1) * length,
+            static_cast<size_t>(batch_.lastUnwritten - batch_.firstUnwritten + 1) * length));
     batch_.firstUnwritten = batch_.lastUnwritten = 0;
 }
 

@@ -107,9 +107,9 @@ class FilePair {
     // at most MaxBatchBytes is read into memory once, reads and writes work on that copy, and
     // the written part goes back to NAME.DAT in one run at close.
     struct BatchSlots {
-        bool loaded = false;    // `records` holds the file
-        bool tooLarge = false;  // the file is read and written slot by slot
-        std::string records;    // slot n at (n - 1) x record length
+        bool loaded = false;      // `records` holds the file
+        bool tooLarge = false;    // the file is read and written slot by slot
+        std::string records;      // slot n at (n - 1) x record length
         long firstUnwritten = 0;  // the slots that differ from the file (0: none)
         long lastUnwritten = 0;
     };

@@ -201,12 +201,13 @@ void IndexStore::prepare() {
 
 void IndexStore::close() {
     keys_.clear();
-    for (Statement* statement :
-         {&bySlot_,     &holder_,   &setVersion_, &removeRecord_,     &lowestFree_,
-          &removeFree_, &addFree_,  &slotCount_,  &liveCount_,        &redoRows_,
-          &clearRedo_,  &putRedo_,  &building_,   &setBuilding_,      &begin_,
-          &commit_,     &rollback_, &beginRead_,  &savepoint_,  &releaseSavepoint_,
-          &rollbackToSavepoint_})
+    for (Statement* statement : {&bySlot_,       &holder_,           &setVersion_,
+                                 &removeRecord_, &lowestFree_,       &removeFree_,
+                                 &addFree_,      &slotCount_,        &liveCount_,
+                                 &redoRows_,     &clearRedo_,        &putRedo_,
+                                 &building_,     &setBuilding_,      &begin_,
+                                 &commit_,       &rollback_,         &beginRead_,
+                                 &savepoint_,    &releaseSavepoint_, &rollbackToSavepoint_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;

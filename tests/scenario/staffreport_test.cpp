@@ -3,7 +3,6 @@
 // beyond 400 categories, the operator's keys, printer failures and program errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <chrono>

@@ -96,7 +96,8 @@ TEST(BatchedFaults, EveryFailingWriteOrSyncIsReportedAndLeavesAnEmptyOrWholeSoun
         const int16_t error = buildBatched(file, dir.path());
         setFileSystem(nullptr);
         RecordService::get().closeAll();
-        EXPECT_EQ(error, 72) << "write or sync " << n << ": " << RecordService::get().lastErrorText();
+        EXPECT_EQ(error, 72) << "write or sync " << n << ": "
+                             << RecordService::get().lastErrorText();
         // A failure while the new index is made leaves no pair at all: nothing to check.
         if (fileBytes(file.base() + ".IDX").empty()) continue;
 
