@@ -182,6 +182,10 @@ std::string numberField(double value, int width) {
 }
 
 std::string printedNumber(long value) {
+    // A whole number of up to 16 digits prints as its digits: the shortest form needs no search.
+    constexpr long Plain = 10'000'000'000'000'000;
+    if (value > -Plain && value < Plain)
+        return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
     return shortestText(static_cast<double>(value)) + " ";
 }
 

@@ -82,6 +82,10 @@ void RecordFileLayer::requestGroupedWrites(const FileSlot& slot) {
     RecordService::get().requestGroupedWrites(program_.area.DataPath, slot.file.name);
 }
 
+void RecordFileLayer::requestReadPasses(const FileSlot& slot) {
+    RecordService::get().requestReadPasses(program_.area.DataPath, slot.file.name);
+}
+
 void RecordFileLayer::buildIndexDefinition(FileSlot& indexControl, const std::string& fileName) {
     indexControl.set(IndexControlRecord::FileBaseName, fileName);
     const int16_t keyNumber = program_.request.KeyNumber;

@@ -53,6 +53,9 @@ class RecordFileLayer {
     // Asks that the slot's file groups its writes from its next open (see
     // RecordService::requestGroupedWrites): for a whole-file pass that may run again.
     void requestGroupedWrites(const FileSlot& slot);
+    // Asks that the slot's file reads in passes from its next open (see
+    // RecordService::requestReadPasses): for a program that reads much of the file in a row.
+    void requestReadPasses(const FileSlot& slot);
 
     // Builds the index definition of a file from its VEIDX record into the hand-over area
     // (VEIDX must be open); error 244 when it cannot be built, the previous definition kept.

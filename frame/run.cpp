@@ -121,8 +121,9 @@ void secondLevelTrap(Program& program) {
 }
 
 void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& failure) {
-    // No group of writes may hold a file's lock while the trap waits for the operator.
-    RecordService::get().endGroupedWrites();
+    // No group of writes or read pass may hold a file's lock while the trap waits for the
+    // operator.
+    RecordService::get().endGroups();
     if (hooks.onTrap) {
         try {
             hooks.onTrap(program, failure);
@@ -146,6 +147,12 @@ int runProgram(const ProgramHooks& hooks) {
         return 2;
     }
     Program program(std::move(area), handOverPath ? handOverPath : "");
+    // Every wait for the operator first ends the record service's groups of writes and read
+    // passes, so that no station waits for this one's locks meanwhile; a group that cannot be
+    // written is the program's error.
+    Console::get().setBeforeWaiting([] {
+        if (const int16_t failure = RecordService::get().endGroups()) throw ProgramError(failure);
+    });
     // The work array exists before start-up so that an error in it can still be reported.
     program.WorkArray.assign(12001, 0);
     program.BlankLine = std::string(79, ' ');

@@ -79,20 +79,25 @@ ProgressDisplay Posting::progressBlock() {
 }
 
 // A missing PBTRINT.IDX is built: empty when there is no data either, and from the data file's
-// records when the production billing module left them without their index.
+// records when the production billing module left them without their index. The interface is
+// read in passes: the posting and the check of its clients read it from end to end.
 void Posting::openInterface() {
+    auto open = [this](int16_t operation) {
+        layer_.requestReadPasses(interface_);
+        layer_.perform(interface_, operation);
+    };
     const std::string index = program_.dataFile("PBTRINT.IDX");
     if (fileSystem().exists(index) || errno != ENOENT) {
-        layer_.perform(interface_, op::Open);
+        open(op::Open);
         return;
     }
     layer_.buildIndexDefinition(indexControl_, "PBTRINT");
     if (holdsRecords(program_.dataFile("PBTRINT.DAT"))) {
         rebuildFromData(program_, "PBTRINT");
-        layer_.perform(interface_, op::Open);
+        open(op::Open);
         return;
     }
-    layer_.perform(interface_, op::OpenAndBuild);
+    open(op::OpenAndBuild);
     program_.request.Operation = op::Open;
 }
 

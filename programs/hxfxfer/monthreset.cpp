@@ -19,11 +19,11 @@ bool Posting::monthReset() {
     program_.screen().locate(5, 1);
     program_.showMessage(Messages[Preparing]);
 
+    const std::string zeroHours = *amountField(0.0, TimeHistoryRecord::MonthHours.width);
+    const std::string zeroPayroll = *amountField(0.0, TimeHistoryRecord::MonthPayroll.width);
     while (status == 0 && !abort_) {
-        newMaster_.set(TimeHistoryRecord::MonthHours,
-                       *amountField(0.0, TimeHistoryRecord::MonthHours.width));
-        newMaster_.set(TimeHistoryRecord::MonthPayroll,
-                       *amountField(0.0, TimeHistoryRecord::MonthPayroll.width));
+        newMaster_.set(TimeHistoryRecord::MonthHours, zeroHours);
+        newMaster_.set(TimeHistoryRecord::MonthPayroll, zeroPayroll);
         layer_.perform(newMaster_, op::Rewrite);
         layer_.perform(newMaster_, op::Find);
         status = layer_.perform(newMaster_, op::Next);

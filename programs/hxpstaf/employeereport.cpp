@@ -127,7 +127,11 @@ void EmployeeReport::buildCategoryTable() {
     }
 }
 
+// The master is read from end to end and the employee and category files once for each
+// employee and detail line: all three are read in passes.
 void EmployeeReport::openFiles() {
+    for (const FileSlot* slot : {&master_, &employee_, &billingCategory_})
+        layer_.requestReadPasses(*slot);
     program_.request.KeyNumber = 1;
     layer_.perform(master_, op::Open);
     program_.request.FileName = frame_.state.OutputName;

@@ -15,7 +15,8 @@ namespace {
 constexpr off_t LockOffset = off_t{1} << 62;
 // The turnstile beside it: a process that finds the lock busy waits for it holding the
 // turnstile (shared), and one that takes the lock again and again without a pause (a group of
-// writes after a group) first passes the turnstile (exclusive), so that waiters get their turn.
+// writes after a group, a read pass after a pass) first passes the turnstile (exclusive), so
+// that waiters get their turn.
 constexpr off_t TurnstileOffset = LockOffset + 1;
 }  // namespace
 
@@ -57,6 +58,10 @@ long DataFile::slotCount() const {
 
 void DataFile::readSlot(long slot, std::string& bytes) const {
     bytes.resize(static_cast<size_t>(recordLength_));
+    readSlots(slot, bytes);
+}
+
+void DataFile::readSlots(long slot, std::string& bytes) const {
     const off_t at = static_cast<off_t>(slot - 1) * recordLength_;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -100,8 +105,8 @@ void DataFile::lock(bool exclusive) {
     lockThroughTurnstile(false, exclusive);
 }
 
-void DataFile::lockAfterWaiters() {
-    lockThroughTurnstile(true, true);
+void DataFile::lockAfterWaiters(bool exclusive) {
+    lockThroughTurnstile(true, exclusive);
 }
 
 void DataFile::lockThroughTurnstile(bool passing, bool exclusive) {

@@ -31,13 +31,16 @@ class DataFile {
 
     // Reads slot n (1-based); throws 230 when the slot lies beyond the end.
     void readSlot(long slot, std::string& bytes) const;
+    // Reads bytes.size() bytes from slot n on (whole slots); throws 230 beyond the end.
+    void readSlots(long first, std::string& bytes) const;
     void writeSlot(long slot, const std::string& bytes);
     void sync();
     void truncateTo(long slots);
 
     void lock(bool exclusive);
-    // The exclusive lock, taken only after every process that waits for the lock has had it.
-    void lockAfterWaiters();
+    // The lock, taken only after every process that waits for it has had it: for a program
+    // that takes the lock again and again (groups of writes, read passes).
+    void lockAfterWaiters(bool exclusive);
     void unlock();
 
   private:

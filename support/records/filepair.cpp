@@ -52,6 +52,7 @@ void FilePair::open(const std::string& base, bool batched) {
         index_.begin();
         index_.setBuilding(true);
         batched_ = batchLocked_ = true;
+        batchToken_ = static_cast<int64_t>(++nextToken_);
     }
 }
 
@@ -114,26 +115,34 @@ void FilePair::build(const std::string& base, const IndexDefinition& block, bool
     }
     batched_ = batched;
     batchLocked_ = batched;
-    if (!batched) data_.unlock();
+    if (batched)
+        batchToken_ = static_cast<int64_t>(++nextToken_);
+    else
+        data_.unlock();
     buffer_.assign(static_cast<size_t>(recordLength()), ' ');
 }
 
 void FilePair::close() {
     if (!data_.isOpen()) return;
     auto release = [this] {
+        endReadPass();
+        batch_ = BatchSlots();
         index_.rollback();
         if (batchLocked_) data_.unlock();
-        batchLocked_ = batched_ = grouped_ = false;
+        batchLocked_ = batched_ = grouped_ = readsGrouped_ = false;
         index_.close();
         data_.close();
         current_.reset();
     };
     try {
-        endGroup();
+        endGroups();
         if (batched_) {
+            requireBatch();
+            // The records are on disk before the index that counts them says the batch is done.
+            writeBatchSlots();
+            data_.sync();
             index_.setBuilding(false);
             index_.commit();
-            data_.sync();
         } else if (data_.writable()) {
             PairLock lock(data_, true);
             index_.begin();
@@ -164,10 +173,21 @@ void FilePair::take(const FoundRecord& found) {
     std::string image;
     if (found.redoImage)
         image = *found.redoImage;
+    else if (knowsImageOf(found))
+        image = current_->image;
     else
-        data_.readSlot(found.slot, image);
+        readImage(found.slot, image);
     current_ = Current{found.slot, found.version, image, true, groupToken()};
     buffer_ = std::move(image);
+}
+
+// True when the record found is the current one, read or written under the exclusive lock this
+// process still holds (a batch, a group of writes): nobody else can have written its slot since,
+// so its image is known without reading the slot again.
+bool FilePair::knowsImageOf(const FoundRecord& found) const {
+    return current_ && current_->live && current_->slot == found.slot &&
+           current_->version == found.version && current_->group != 0 &&
+           current_->group == groupToken();
 }
 
 int16_t FilePair::read(int key, Lookup lookup) {
@@ -182,11 +202,100 @@ int16_t FilePair::read(int key, Lookup lookup) {
         keyBytes = keyOf(definition(), key, current_->image);
         slot = current_->slot;
     }
-    PairLock lock(data_, false, !holdsLock());
-    const std::optional<FoundRecord> found = index_.find(key, lookup, keyBytes, slot);
-    if (!found) return status::NotFound;
-    take(*found);
-    return 0;
+    beginReadIfPassing();
+    std::optional<FoundRecord> found;
+    {
+        PairLock lock(data_, false, !holdsLock());
+        found = index_.find(key, lookup, keyBytes, slot);
+        if (found) take(*found);
+    }
+    countPassRead();
+    return found ? 0 : status::NotFound;
+}
+
+void FilePair::beginReadIfPassing() {
+    if (!readsGrouped_ || holdsLock()) return;
+    data_.lockAfterWaiters(false);
+    try {
+        index_.beginRead();
+    } catch (...) {
+        data_.unlock();
+        throw;
+    }
+    pass_ = ReadPass{std::chrono::steady_clock::now(), 0};
+}
+
+void FilePair::countPassRead() {
+    if (pass_ && ++pass_->reads >= MaxPassReads) endReadPass();
+}
+
+void FilePair::endReadPass() {
+    if (!pass_) return;
+    // The read transaction ends before the lock: the order in which every read takes them.
+    index_.rollback();
+    data_.unlock();
+    pass_.reset();
+}
+
+// A batch that SQLite rolled back after a failure takes no further writes and does not end as
+// done: its statements would each commit alone, and its end would declare the file built.
+void FilePair::requireBatch() {
+    if (!index_.inTransaction())
+        throwDamaged(indexPath() + ": the batch of writes was given up after a failure");
+}
+
+void FilePair::readImage(long slot, std::string& image) {
+    const size_t length = static_cast<size_t>(recordLength());
+    if (batchCopy() && static_cast<size_t>(slot) * length <= batch_.records.size())
+        image.assign(batch_.records, static_cast<size_t>(slot - 1) * length, length);
+    else
+        data_.readSlot(slot, image);
+}
+
+bool FilePair::batchCopy() {
+    if (!batched_ || batch_.tooLarge) return false;
+    if (!batch_.loaded) {
+        const size_t bytes = static_cast<size_t>(data_.slotCount()) * recordLength();
+        if (bytes > MaxBatchBytes) {
+            batch_.tooLarge = true;
+            return false;
+        }
+        batch_.records.resize(bytes);
+        data_.readSlots(1, batch_.records);
+        batch_.loaded = true;
+    }
+    return true;
+}
+
+void FilePair::prepareBatchWrite() {
+    if (batchCopy() && batch_.records.size() + recordLength() > MaxBatchBytes) {
+        writeBatchSlots();
+        batch_ = BatchSlots();
+        batch_.tooLarge = true;
+    }
+}
+
+void FilePair::keepInBatch(long slot, const std::string& image) {
+    if (!batch_.loaded) {
+        data_.writeSlot(slot, image);
+        return;
+    }
+    const size_t at = static_cast<size_t>(slot - 1) * image.size();
+    if (batch_.records.size() < at + image.size()) batch_.records.resize(at + image.size());
+    batch_.records.replace(at, image.size(), image);
+    if (batch_.firstUnwritten == 0 || slot < batch_.firstUnwritten) batch_.firstUnwritten = slot;
+    if (slot > batch_.lastUnwritten) batch_.lastUnwritten = slot;
+}
+
+void FilePair::writeBatchSlots() {
+    if (batch_.firstUnwritten == 0) return;
+    const size_t length = static_cast<size_t>(recordLength());
+    data_.writeSlot(
+        batch_.firstUnwritten,
+        batch_.records.substr(
+            static_cast<size_t>(batch_.firstUnwritten - 1) * length,
+            static_cast<size_t>(batch_.lastUnwritten - batch_.firstUnwritten + 1) * length));
+    batch_.firstUnwritten = batch_.lastUnwritten = 0;
 }
 
 void FilePair::replayRedo(bool force) {
@@ -210,7 +319,11 @@ int16_t FilePair::write(Change change) {
         errno = EACCES;
         throwSystemError("cannot write " + data_.path());
     }
+    // A write takes the exclusive lock: the shared one of a read pass goes first.
+    endReadPass();
     if (batched_) {
+        requireBatch();
+        prepareBatchWrite();
         index_.savepoint();
         try {
             const int16_t result = change();
@@ -220,10 +333,12 @@ int16_t FilePair::write(Change change) {
             }
             index_.releaseSavepoint();
         } catch (...) {
-            index_.rollbackToSavepoint();
+            // SQLite rolls the whole transaction back after some failures (a full disk, an I/O
+            // error): then there is no savepoint to go back to, and the batch is lost.
+            if (index_.inTransaction()) index_.rollbackToSavepoint();
             throw;
         }
-        data_.writeSlot(pending_.slot, pending_.image);
+        keepInBatch(pending_.slot, pending_.image);
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
     } else {
@@ -287,7 +402,7 @@ int16_t FilePair::writeInGroup(Change change) {
 }
 
 void FilePair::beginGroup() {
-    data_.lockAfterWaiters();
+    data_.lockAfterWaiters(true);
     try {
         index_.begin();
         replayRedo(false);
@@ -316,8 +431,16 @@ void FilePair::endGroup() {
     releaseGroup();
 }
 
-void FilePair::endGroupIfDue() {
-    if (group_ && std::chrono::steady_clock::now() - group_->started >= MaxGroupTime) endGroup();
+void FilePair::endGroups() {
+    endReadPass();
+    endGroup();
+}
+
+void FilePair::endGroupsIfDue() {
+    if (!group_ && !pass_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (pass_ && now - pass_->started >= MaxPassTime) endReadPass();
+    if (group_ && now - group_->started >= MaxGroupTime) endGroup();
 }
 
 void FilePair::releaseGroup() {
@@ -421,17 +544,25 @@ int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {
 int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
     fitBuffer();
     if (!validKey(key) || slot < 1) return status::NotFound;
-    PairLock lock(data_, false, !holdsLock());
-    const std::optional<FoundRecord> found = index_.bySlot(slot);
-    if (!found) return status::NotFound;
-    std::string image;
-    if (found->redoImage)
-        image = *found->redoImage;
-    else
-        data_.readSlot(slot, image);
-    if (!keyBytes.empty() && keyOf(definition(), key, image) != keyBytes) return status::NotFound;
-    take(*found);
-    return 0;
+    beginReadIfPassing();
+    int16_t result = status::NotFound;
+    {
+        PairLock lock(data_, false, !holdsLock());
+        std::optional<FoundRecord> found = index_.bySlot(slot);
+        if (found) {
+            // The slot is read once; take() makes the image current as it would a redo row's.
+            if (!found->redoImage) {
+                found->redoImage.emplace();
+                readImage(slot, *found->redoImage);
+            }
+            if (keyBytes.empty() || keyOf(definition(), key, *found->redoImage) == keyBytes) {
+                take(*found);
+                result = 0;
+            }
+        }
+    }
+    countPassRead();
+    return result;
 }
 
 }  // namespace velmo

@@ -3,7 +3,8 @@
 // write holds the exclusive lock and follows the same steps: replay what a dead writer left,
 // one transaction over the index with a redo row of the new image, the slot written and synced.
 // A pair asked to group its writes holds the lock and one transaction across many writes and
-// writes and syncs their slots once, when the group ends.
+// writes and syncs their slots once, when the group ends. A pair asked for read passes holds
+// the shared lock and one read transaction across many reads.
 #pragma once
 
 #include <chrono>
@@ -40,11 +41,24 @@ class FilePair {
     // Ends the open group, if any: commit, slots written, one sync, lock released. On a failure
     // the group is given up (the lock released too) and the error thrown; the pair stays sound.
     void endGroup();
-    // Ends the open group when it has run out of time.
-    void endGroupIfDue();
+
+    // From now on reads go in passes: up to MaxPassReads reads, or as many as come within
+    // MaxPassTime, under one shared lock and one read transaction. A pass ends when it is full,
+    // at the first operation after its time is up, before a write and at close; the next
+    // read begins a new one after any station waiting for the lock has had it.
+    void groupReads() { readsGrouped_ = true; }
+    // Ends the open read pass, if any: read transaction and lock released.
+    void endReadPass();
+
+    // Ends the open group of writes and read pass (the group's failure is thrown).
+    void endGroups();
+    // Ends the open group or pass when it has run out of time.
+    void endGroupsIfDue();
 
     static constexpr int MaxGroupWrites = 1024;
     static constexpr std::chrono::milliseconds MaxGroupTime{50};
+    static constexpr int MaxPassReads = 1024;
+    static constexpr std::chrono::milliseconds MaxPassTime{50};
 
     int recordLength() const { return data_.recordLength(); }
     long liveCount();
@@ -89,21 +103,55 @@ class FilePair {
         std::map<long, std::string> slots;
     };
 
+    // The records of a batch: NAME.DAT is this process's alone from open to close, so a file of
+    // at most MaxBatchBytes is read into memory once, reads and writes work on that copy, and
+    // the written part goes back to NAME.DAT in one run at close.
+    struct BatchSlots {
+        bool loaded = false;      // `records` holds the file
+        bool tooLarge = false;    // the file is read and written slot by slot
+        std::string records;      // slot n at (n - 1) x record length
+        long firstUnwritten = 0;  // the slots that differ from the file (0: none)
+        long lastUnwritten = 0;
+    };
+    static constexpr size_t MaxBatchBytes = size_t{32} << 20;
+
+    // A read pass: when it began and how many reads it has served.
+    struct ReadPass {
+        std::chrono::steady_clock::time_point started;
+        int reads = 0;
+    };
+
     template <typename Change>
     int16_t write(Change change);
     template <typename Change>
     int16_t writeInGroup(Change change);
     void beginGroup();
     void releaseGroup();
+    // Before a read: begins a read pass when the pair reads in passes and holds no lock yet.
+    void beginReadIfPassing();
+    // After a read: counts it in the open pass and ends the pass when it is full.
+    void countPassRead();
     // True while this process holds the pair's lock across operations: reads then take no
     // lock of their own (an open-file-description read lock would turn the exclusive one into
     // a shared one).
-    bool holdsLock() const { return batched_ || group_.has_value(); }
-    int64_t groupToken() const { return group_ ? group_->token : 0; }
+    bool holdsLock() const { return batched_ || group_.has_value() || pass_.has_value(); }
+    // The token of the writes that hold the exclusive lock across operations (a group, or the
+    // batch from open to close): a record read under it cannot have been changed by others.
+    int64_t groupToken() const { return group_ ? group_->token : batched_ ? batchToken_ : 0; }
     int16_t changedByOthers(std::string& onDisk);
     void replayRedo(bool force);
+    bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();
+    // The slot's image as it stands: from the batch when it knows it, else from NAME.DAT.
+    void readImage(long slot, std::string& image);
+    // Before a write of a batch: its copy of the file is there (or given up), so that the write
+    // itself does no input or output once it has changed the index.
+    void prepareBatchWrite();
+    bool batchCopy();
+    void keepInBatch(long slot, const std::string& image);
+    void writeBatchSlots();
+    void requireBatch();
     void recover();
     std::string indexPath() const { return base_ + ".IDX"; }
 
@@ -117,6 +165,10 @@ class FilePair {
     bool batchLocked_ = false;
     bool grouped_ = false;
     std::optional<Group> group_;
+    bool readsGrouped_ = false;
+    std::optional<ReadPass> pass_;
+    int64_t batchToken_ = 0;
+    BatchSlots batch_;
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write
 };

@@ -193,6 +193,7 @@ void IndexStore::prepare() {
     begin_ = Statement(db_, "BEGIN IMMEDIATE");
     commit_ = Statement(db_, "COMMIT");
     rollback_ = Statement(db_, "ROLLBACK");
+    beginRead_ = Statement(db_, "BEGIN");
     savepoint_ = Statement(db_, "SAVEPOINT operation");
     releaseSavepoint_ = Statement(db_, "RELEASE operation");
     rollbackToSavepoint_ = Statement(db_, "ROLLBACK TO operation");
@@ -200,11 +201,13 @@ void IndexStore::prepare() {
 
 void IndexStore::close() {
     keys_.clear();
-    for (Statement* statement :
-         {&bySlot_,     &holder_,   &setVersion_, &removeRecord_,     &lowestFree_,
-          &removeFree_, &addFree_,  &slotCount_,  &liveCount_,        &redoRows_,
-          &clearRedo_,  &putRedo_,  &building_,   &setBuilding_,      &begin_,
-          &commit_,     &rollback_, &savepoint_,  &releaseSavepoint_, &rollbackToSavepoint_})
+    for (Statement* statement : {&bySlot_,       &holder_,           &setVersion_,
+                                 &removeRecord_, &lowestFree_,       &removeFree_,
+                                 &addFree_,      &slotCount_,        &liveCount_,
+                                 &redoRows_,     &clearRedo_,        &putRedo_,
+                                 &building_,     &setBuilding_,      &begin_,
+                                 &commit_,       &rollback_,         &beginRead_,
+                                 &savepoint_,    &releaseSavepoint_, &rollbackToSavepoint_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -213,6 +216,11 @@ void IndexStore::close() {
 void IndexStore::begin() {
     clearRefusedIndexErrno();
     begin_.run();
+}
+
+void IndexStore::beginRead() {
+    clearRefusedIndexErrno();
+    beginRead_.run();
 }
 
 void IndexStore::commit() {

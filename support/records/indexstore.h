@@ -52,6 +52,8 @@ class IndexStore {
 
     // Transactions: every change happens inside one.
     void begin();
+    // A read transaction: the reads until rollback() see one state of the index.
+    void beginRead();
     void commit();
     void rollback();
     // One operation inside a long transaction: undone alone when it fails.
@@ -108,7 +110,7 @@ class IndexStore {
     std::vector<KeyStatements> keys_;
     Statement bySlot_, holder_, setVersion_, removeRecord_, lowestFree_, removeFree_, addFree_,
         slotCount_, liveCount_, redoRows_, clearRedo_, putRedo_, building_, setBuilding_, begin_,
-        commit_, rollback_, savepoint_, releaseSavepoint_, rollbackToSavepoint_;
+        commit_, rollback_, beginRead_, savepoint_, releaseSavepoint_, rollbackToSavepoint_;
 };
 
 }  // namespace velmo

@@ -1,7 +1,7 @@
 // The record service: requests of the record file layer turned into operations on file pairs.
 // It keeps the open files by their OpenHandle, the file number of each, the batched-write
-// requests for files about to be built and the grouped-write requests for files about to be
-// opened.
+// requests for files about to be built and the grouped-write and read-pass requests for files
+// about to be opened.
 #include "support/records/recordservice.h"
 
 #include <map>
@@ -33,6 +33,7 @@ struct ServiceState {
     std::map<int16_t, OpenFile> files;  // by OpenHandle
     std::set<std::pair<std::string, std::string>> batchRequests;
     std::set<std::pair<std::string, std::string>> groupRequests;
+    std::set<std::pair<std::string, std::string>> passRequests;
     FileNumberTable ownNumbers = FileNumberTable(HighestFileNumber + 1, 0);
     int16_t lastSerial = 0;
     std::string lastError;
@@ -97,6 +98,8 @@ void open(RecordRequest& request, const RecordContext& context) {
         request.RecordNumber = clampToWord(pair->liveCount());
         if (state().groupRequests.erase({context.dataPath, name}) > 0 && !batched)
             pair->groupWrites();
+        if (state().passRequests.erase({context.dataPath, name}) > 0 && !batched)
+            pair->groupReads();
     } catch (...) {
         releaseFileNumber(*numbers, number);
         throw;
@@ -186,15 +189,16 @@ void performOnOpenFile(RecordRequest& request, FilePair& pair) {
     }
 }
 
-// An operation on a file that may be grouping its writes: the group ends first when its time is
-// up, and after any failure, so that no lock is held while the program reports it.
+// An operation on a file that may be grouping its writes or reading in passes: the group or
+// pass ends first when its time is up, and after any failure, so that no lock is held while the
+// program reports it.
 void performInGroup(RecordRequest& request, FilePair& pair) {
     try {
-        pair.endGroupIfDue();
+        pair.endGroupsIfDue();
         performOnOpenFile(request, pair);
     } catch (...) {
         try {
-            pair.endGroup();
+            pair.endGroups();
         } catch (const RecordError&) {
             // The first failure is the one reported; the group is given up, the pair sound.
         }
@@ -259,11 +263,15 @@ void RecordService::requestGroupedWrites(const std::string& dataPath, const std:
     state().groupRequests.insert({dataPath, trimmedName(fileName)});
 }
 
-int16_t RecordService::endGroupedWrites() {
+void RecordService::requestReadPasses(const std::string& dataPath, const std::string& fileName) {
+    state().passRequests.insert({dataPath, trimmedName(fileName)});
+}
+
+int16_t RecordService::endGroups() {
     int16_t failure = 0;
     for (auto& [handle, file] : state().files) {
         try {
-            file.pair->endGroup();
+            file.pair->endGroups();
         } catch (const RecordError& error) {
             if (failure == 0) {
                 failure = static_cast<int16_t>(error.errorNumber());

@@ -81,17 +81,31 @@ class RecordService {
     // and can run again over a partly written file with the same result. Up to 1024 writes, or
     // those within 50 ms, go in one transaction under the file's exclusive lock; their records
     // are written and synced when the group ends: when it is full, at the first operation after
-    // its time is up, at close, at endGroupedWrites and after any failure. Durability differs
+    // its time is up, at close, at endGroups and after any failure. Durability differs
     // from ordinary writes: a write that returned is durable at the end of its group, not at
     // return (a crash before that leaves the group's records as they were; the pair stays
     // sound either way). Other stations wait for the lock at most about one group, as long as
-    // the program keeps working: it calls endGroupedWrites before it waits for the operator,
-    // and uses the file through no second open meanwhile. Status 80 works as ever. Ignored for
-    // a file opened with batched writes.
+    // the program keeps working: every wait for the operator calls endGroups first, and the
+    // program uses the file through no second open meanwhile. Status 80 works as ever. Ignored
+    // for a file opened with batched writes.
     void requestGroupedWrites(const std::string& dataPath, const std::string& fileName);
-    // Ends every open group of writes now (writes them to disk and releases the locks); gives
-    // the error number of the first that failed (its words in lastErrorText), or 0.
-    int16_t endGroupedWrites();
+
+    // Asks that the next open of this file (in this data path, operation 0 or 14) reads in
+    // passes: for a program that reads much of a file in a row (a report's scan). Up to 1024
+    // reads, or those within 50 ms, share one shared lock and one read transaction, so that a
+    // read costs a step in the index and the read of its slot. A pass ends when it is full, at
+    // the first operation after its time is up, before a write of the file, at close, at
+    // endGroups and after any failure; the next read begins a new pass only after any station
+    // waiting to write has had the lock, and sees what it wrote. Other stations' writes wait
+    // at most about one pass, as with grouped writes, and the same two conditions hold: no wait
+    // for the operator with a pass open (endGroups first) and no second open of the file.
+    // Ignored for a file opened with batched writes.
+    void requestReadPasses(const std::string& dataPath, const std::string& fileName);
+
+    // Ends every open group of writes and read pass now (writes to disk, locks released); gives
+    // the error number of the first that failed (its words in lastErrorText), or 0. Called
+    // before every wait for the operator.
+    int16_t endGroups();
 
     // Closes every file still open (at the end of a program).
     void closeAll();

@@ -42,10 +42,12 @@ std::string Console::readKeyNow() {
 }
 
 std::string Console::readKey() {
+    if (beforeWaiting_) beforeWaiting_();
     return backend_->read(ReadKind::UntilKey, 0);
 }
 
 std::string Console::readKeyFor(int milliseconds) {
+    if (beforeWaiting_) beforeWaiting_();
     return backend_->read(ReadKind::UpTo, milliseconds < 0 ? 0 : milliseconds);
 }
 

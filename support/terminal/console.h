@@ -3,6 +3,7 @@
 // system reads them: one character, or code 0 followed by the DOS scan code.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ class Console {
     std::string readKey();
     // Waits at most the given time; "" when none came.
     std::string readKeyFor(int milliseconds);
+    // Runs before every read that may wait (readKey, readKeyFor): the program's frame lets go
+    // of what it must not hold while the operator thinks (the record service's locks).
+    void setBeforeWaiting(std::function<void()> hook) { beforeWaiting_ = std::move(hook); }
 
     void bell();
     // A tone of the speaker (the posting's 1500 Hz signal).
@@ -58,6 +62,7 @@ class Console {
     Screen screen_;
     std::unique_ptr<TerminalBackend> backend_;
     int bells_ = 0;
+    std::function<void()> beforeWaiting_;
     friend class TerminalBackend;
 };
 

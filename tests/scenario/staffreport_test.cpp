@@ -3,8 +3,14 @@
 // beyond 400 categories, the operator's keys, printer failures and program errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/scenario/reportdata.h"
+#include "tests/support/recordfixture.h"
+#include "tests/support/stations.h"
 
 namespace velmo {
 namespace {
@@ -194,6 +200,32 @@ TEST(EmployeeReport, EscWhileSuspendedIsIgnoredAndPrintingGoesOnAfterF10) {
     EXPECT_NE(suspended.find("Press <F10> to continue printing."), std::string::npos) << suspended;
     EXPECT_NE(scenario.snapshot("GOING").find("Press <F10> to suspend printing."),
               std::string::npos);
+}
+
+// While the report waits for F10 it holds none of its files' locks: another station rewrites a
+// master record meanwhile (the report stops until it has, and fails if it never does).
+TEST(EmployeeReport, SuspendedReportHoldsNoLock) {
+    StaffScenario scenario("      S");
+    const std::string data = scenario.dataPath();
+    const std::string waiting = scenario.folder() + "/waiting";
+    const pid_t other = startStation([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::access(waiting.c_str(), F_OK) != 0) {
+            if (std::chrono::steady_clock::now() > deadline) return 10;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        TestPair master(data.substr(0, data.size() - 1), "THMASTER");
+        if (master.run(op::Open) != 0 || master.run(op::First) != 0) return 11;
+        if (master.run(op::Rewrite) != 0 || master.request.ErrorNumber != 0) return 12;
+        writeFile(scenario.folder() + "/written", "");
+        return 0;
+    });
+    // The moment without a key ends the flush of typed-ahead keys; the wait for F10 follows.
+    scenario.setKeys("!F10 idle post waiting await written F10");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(stationResult(other), 0);
+    EXPECT_EQ(result.out, "next: KVXDISPL\n") << result.err;
+    expectGolden(scenario.reportFile(), Golden + "staff-whole.prn");
 }
 
 TEST(EmployeeReport, ShowsWhatItReadsAndPrintsOnRowTwelve) {

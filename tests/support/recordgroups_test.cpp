@@ -68,7 +68,7 @@ TEST_F(GroupedPass, RewriteOfARecordAnotherStationChangedSinceItWasReadAnswers80
     file.set("0000 grouped");
     ASSERT_EQ(file.ok(op::Rewrite), 0);
     ASSERT_EQ(file.find("0001"), 0);
-    EXPECT_EQ(RecordService::get().endGroupedWrites(), 0);
+    EXPECT_EQ(RecordService::get().endGroups(), 0);
     toChild.send('g');
     ASSERT_EQ(stationResult(other), 0);
     file.set("0001 grouped");
@@ -241,7 +241,7 @@ Outcome runGroupedWorkload(TestPair& file, const std::string& folder) {
     if (file.run(op::Open); file.request.ErrorNumber != 0) return {file.request.ErrorNumber};
     for (const Step& step : Workload) {
         if (step.operation == EndGroup) {
-            outcome.error = RecordService::get().endGroupedWrites();
+            outcome.error = RecordService::get().endGroups();
             if (outcome.error != 0) return outcome;
             outcome.durable = ++outcome.returned;
             continue;

@@ -1,0 +1,158 @@
+// Read passes beside another station: its writes get in between passes, and a pass that begins
+// after a write sees it.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/records/filepair.h"
+#include "support/records/paircheck.h"
+#include "support/records/recordservice.h"
+#include "tests/support/recordfixture.h"
+#include "tests/support/stations.h"
+#include "tests/testdir.h"
+
+namespace velmo {
+namespace {
+
+std::string keyText(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return text;
+}
+
+// A file of `count` records "NNNN" followed by blanks.
+class ReadPasses : public ::testing::Test {
+  protected:
+    void fill(int count) {
+        TestPair file(dir.path(), "SHARED");
+        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        file.build();
+        for (int n = 0; n < count; ++n) ASSERT_EQ(file.add(keyText(n)), 0);
+    }
+    TestPair station() { return TestPair(dir.path(), "SHARED"); }
+    TestPair passingStation() {
+        RecordService::get().requestReadPasses(dir.path() + "/", "SHARED");
+        return station();
+    }
+
+    TestDirectory dir;
+};
+
+bool arrived(const Pipe& pipe) {
+    pollfd ready{pipe.readEnd(), POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+// The other station rewrites the last record while a scan runs: its write waits for the end of
+// a pass, not of the scan, and the scan reads the record as that station left it.
+TEST_F(ReadPasses, AnotherStationsWriteGetsInWithinAFewPasses) {
+    constexpr int Records = 6 * FilePair::MaxPassReads;
+    fill(Records);
+    Pipe started, done;
+    const pid_t other = startStation([&] {
+        done.closeRead();
+        TestPair file = station();
+        file.open();
+        if (started.receive() != 's') return 10;
+        if (file.find(keyText(Records - 1)) != 0) return 11;
+        file.set(keyText(Records - 1) + " other");
+        if (file.ok(op::Rewrite) != 0) return 12;
+        done.send('d');
+        return 0;
+    });
+    done.closeWrite();
+    TestPair file = passingStation();
+    file.open();
+    int read = 0, doneAt = -1;
+    std::string last;
+    for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
+        if (++read == 1) started.send('s');
+        if (doneAt < 0 && arrived(done)) doneAt = read;
+        last = file.record();
+    }
+    file.run(op::Close);
+    ASSERT_EQ(stationResult(other), 0);
+    EXPECT_EQ(read, Records);
+    ASSERT_GE(doneAt, 0) << "the other station's write waited for the whole scan";
+    // Its find and its rewrite each wait for at most one pass's end.
+    EXPECT_LE(doneAt, 3 * FilePair::MaxPassReads);
+    EXPECT_EQ(last.substr(0, 10), keyText(Records - 1) + " other");
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+}
+
+// A record read in one pass and changed by another station before the next: the next pass reads
+// the new record, and a rewrite based on the old one answers 80.
+TEST_F(ReadPasses, PassAfterAnotherStationsWriteSeesIt) {
+    fill(FilePair::MaxPassReads + 2);
+    Pipe go, done;
+    const pid_t other = startStation([&] {
+        if (go.receive() != 'g') return 10;
+        TestPair file = station();
+        file.open();
+        if (file.find(keyText(1)) != 0) return 11;
+        file.set(keyText(1) + " other");
+        if (file.ok(op::Rewrite) != 0) return 12;
+        done.send('d');
+        return 0;
+    });
+    TestPair file = passingStation();
+    file.open();
+    // The pass is full after its last read, record 1: the other station's write gets in at once.
+    ASSERT_EQ(file.ok(op::First), 0);
+    for (int n = 1; n < FilePair::MaxPassReads - 1; ++n) ASSERT_EQ(file.ok(op::Next), 0);
+    ASSERT_EQ(file.find(keyText(1)), 0);
+    go.send('g');
+    pollfd ready{done.readEnd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "a full pass still holds the lock";
+    EXPECT_EQ(done.receive(), 'd');
+    ASSERT_EQ(stationResult(other), 0);
+
+    file.set(keyText(1) + " mine");
+    EXPECT_EQ(file.ok(op::Rewrite), status::Changed);
+    ASSERT_EQ(file.find(keyText(1)), 0);
+    EXPECT_EQ(file.record().substr(0, 10), keyText(1) + " other");
+    ASSERT_EQ(file.ok(op::Next), 0);
+    EXPECT_EQ(file.record().substr(0, 4), keyText(2));
+}
+
+// endGroups ends an open pass at once, and a write of the file in a pass ends the pass first.
+TEST_F(ReadPasses, EndGroupsAndOwnWritesEndThePass) {
+    fill(4);
+    Pipe go, done;
+    const pid_t other = startStation([&] {
+        for (int round = 0; round < 2; ++round) {
+            if (go.receive() != 'g') return 10;
+            TestPair file = station();
+            file.open();
+            if (file.find(keyText(3)) != 0) return 11;
+            file.set(keyText(3) + " round " + std::to_string(round));
+            if (file.ok(op::Rewrite) != 0) return 12;
+            done.send('d');
+        }
+        return 0;
+    });
+    auto otherWrites = [&] {
+        go.send('g');
+        pollfd ready{done.readEnd(), POLLIN, 0};
+        return ::poll(&ready, 1, 20000) == 1 && done.receive() == 'd';
+    };
+    TestPair file = passingStation();
+    file.open();
+    ASSERT_EQ(file.find(keyText(0)), 0);
+    EXPECT_EQ(RecordService::get().endGroups(), 0);
+    ASSERT_TRUE(otherWrites()) << "endGroups left the pass's lock held";
+    ASSERT_EQ(file.find(keyText(1)), 0);
+    file.set(keyText(1) + " own");
+    ASSERT_EQ(file.ok(op::Rewrite), 0);
+    ASSERT_TRUE(otherWrites()) << "a write of the file left the pass's lock held";
+    ASSERT_EQ(stationResult(other), 0);
+    ASSERT_EQ(file.find(keyText(3)), 0);
+    EXPECT_EQ(file.record().substr(0, 12), keyText(3) + " round 1");
+    file.run(op::Close);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+}
+
+}  // namespace
+}  // namespace velmo
