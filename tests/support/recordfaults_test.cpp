@@ -11,37 +11,12 @@
 #include "support/files/filesystem.h"
 #include "support/records/paircheck.h"
 #include "support/records/recordservice.h"
+#include "tests/support/failingfilesystem.h"
 #include "tests/support/recordfixture.h"
 #include "tests/testdir.h"
 
 namespace velmo {
 namespace {
-
-// Counts every write and sync of both files of a pair; the one numbered `failAt` fails.
-class FailingFileSystem : public FileSystem {
-  public:
-    FailingFileSystem(int failAt, int error) : failAt_(failAt), error_(error) {}
-
-    ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        return fails() ? -1 : FileSystem::pwrite(fd, buffer, count, offset);
-    }
-    int fdatasync(int fd) override { return fails() ? -1 : FileSystem::fdatasync(fd); }
-    int fsync(int fd) override { return fails() ? -1 : FileSystem::fsync(fd); }
-    int admitIndexWrite(const std::string&) override { return fails() ? -1 : 0; }
-    int admitIndexSync(const std::string&) override { return fails() ? -1 : 0; }
-
-    int calls() const { return calls_; }
-
-  private:
-    bool fails() {
-        if (++calls_ != failAt_) return false;
-        errno = error_;
-        return true;
-    }
-    int calls_ = 0;
-    int failAt_;
-    int error_;
-};
 
 // The contents the file should hold: key -> record text, or nothing when deleted.
 using Model = std::map<std::string, std::optional<std::string>>;

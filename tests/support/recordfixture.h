@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "support/records/keydefinition.h"
 #include "support/records/recordservice.h"
+#include "tests/support/stations.h"
+#include "tests/testdir.h"
 
 namespace velmo {
 
@@ -82,6 +85,46 @@ class TestPair {
   private:
     IndexDefinition definition_;
     RecordContext context_{};
+};
+
+// The key text "NNNN" of record n of a shared test file.
+inline std::string numberedKey(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return text;
+}
+
+// A file that several stations share: `count` records "NNNN" followed by blanks, and a station
+// that opens it.
+class SharedFileTest : public ::testing::Test {
+  protected:
+    void fill(int count) {
+        TestPair file(dir.path(), "SHARED");
+        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        file.build();
+        for (int n = 0; n < count; ++n) ASSERT_EQ(file.add(numberedKey(n)), 0);
+    }
+    TestPair station() { return TestPair(dir.path(), "SHARED"); }
+
+    // Another station that, once `started` says so, rewrites the last of `records` records
+    // with `text` after its key and says on `done` when its write has gone through.
+    pid_t startLastRecordWriter(int records, Pipe& started, Pipe& done, const std::string& text) {
+        const pid_t other = startStation([&] {
+            done.closeRead();
+            TestPair file = station();
+            file.open();
+            if (started.receive() != 's') return 10;
+            if (file.find(numberedKey(records - 1)) != 0) return 11;
+            file.set(numberedKey(records - 1) + text);
+            if (file.ok(op::Rewrite) != 0) return 12;
+            done.send('d');
+            return 0;
+        });
+        done.closeWrite();
+        return other;
+    }
+
+    TestDirectory dir;
 };
 
 }  // namespace velmo

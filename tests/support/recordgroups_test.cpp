@@ -15,6 +15,7 @@
 #include "support/records/filepair.h"
 #include "support/records/paircheck.h"
 #include "support/records/recordservice.h"
+#include "tests/support/failingfilesystem.h"
 #include "tests/support/recordfixture.h"
 #include "tests/support/stations.h"
 #include "tests/testdir.h"
@@ -22,34 +23,13 @@
 namespace velmo {
 namespace {
 
-std::string keyText(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04d", n);
-    return text;
-}
-
-// A file of `count` records "NNNN" followed by blanks.
-class GroupedPass : public ::testing::Test {
+class GroupedPass : public SharedFileTest {
   protected:
-    void fill(int count) {
-        TestPair file(dir.path(), "SHARED");
-        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
-        file.build();
-        for (int n = 0; n < count; ++n) ASSERT_EQ(file.add(keyText(n)), 0);
-    }
-    TestPair station() { return TestPair(dir.path(), "SHARED"); }
     TestPair groupedStation() {
         RecordService::get().requestGroupedWrites(dir.path() + "/", "SHARED");
         return station();
     }
-
-    TestDirectory dir;
 };
-
-bool arrived(const Pipe& pipe) {
-    pollfd ready{pipe.readEnd(), POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1;
-}
 
 TEST_F(GroupedPass, RewriteOfARecordAnotherStationChangedSinceItWasReadAnswers80) {
     fill(3);
@@ -127,18 +107,7 @@ TEST_F(GroupedPass, AnotherStationsWriteWaitsAboutOneGroup) {
     constexpr int Records = 6 * FilePair::MaxGroupWrites;
     fill(Records);
     Pipe started, done;
-    const pid_t other = startStation([&] {
-        done.closeRead();
-        TestPair file = station();
-        file.open();
-        if (started.receive() != 's') return 10;
-        if (file.find(keyText(Records - 1)) != 0) return 11;
-        file.set(keyText(Records - 1) + "    other");
-        if (file.ok(op::Rewrite) != 0) return 12;
-        done.send('d');
-        return 0;
-    });
-    done.closeWrite();
+    const pid_t other = startLastRecordWriter(Records, started, done, "    other");
     TestPair file = groupedStation();
     file.open();
     int startedAt = -1, doneAt = -1;
@@ -160,36 +129,10 @@ TEST_F(GroupedPass, AnotherStationsWriteWaitsAboutOneGroup) {
     EXPECT_LE(doneAt - startedAt, 3 * FilePair::MaxGroupWrites);
     TestPair again = station();
     again.open();
-    ASSERT_EQ(again.find(keyText(Records - 1)), 0);
-    EXPECT_EQ(again.record().substr(0, 13), keyText(Records - 1) + "passother");
+    ASSERT_EQ(again.find(numberedKey(Records - 1)), 0);
+    EXPECT_EQ(again.record().substr(0, 13), numberedKey(Records - 1) + "passother");
     EXPECT_TRUE(checkFilePair(again.base()).empty());
 }
-
-// Counts every write and sync of both files of a pair; the one numbered `failAt` fails.
-class FailingFileSystem : public FileSystem {
-  public:
-    FailingFileSystem(int failAt, int error) : failAt_(failAt), error_(error) {}
-
-    ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        return fails() ? -1 : FileSystem::pwrite(fd, buffer, count, offset);
-    }
-    int fdatasync(int fd) override { return fails() ? -1 : FileSystem::fdatasync(fd); }
-    int fsync(int fd) override { return fails() ? -1 : FileSystem::fsync(fd); }
-    int admitIndexWrite(const std::string&) override { return fails() ? -1 : 0; }
-    int admitIndexSync(const std::string&) override { return fails() ? -1 : 0; }
-
-    int calls() const { return calls_; }
-
-  private:
-    bool fails() {
-        if (++calls_ != failAt_) return false;
-        errno = error_;
-        return true;
-    }
-    int calls_ = 0;
-    int failAt_;
-    int error_;
-};
 
 // The file's contents: key -> record text.
 using Contents = std::map<std::string, std::string>;

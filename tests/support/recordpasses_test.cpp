@@ -16,34 +16,13 @@
 namespace velmo {
 namespace {
 
-std::string keyText(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", n);
-    return text;
-}
-
-// A file of `count` records "NNNN" followed by blanks.
-class ReadPasses : public ::testing::Test {
+class ReadPasses : public SharedFileTest {
   protected:
-    void fill(int count) {
-        TestPair file(dir.path(), "SHARED");
-        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
-        file.build();
-        for (int n = 0; n < count; ++n) ASSERT_EQ(file.add(keyText(n)), 0);
-    }
-    TestPair station() { return TestPair(dir.path(), "SHARED"); }
     TestPair passingStation() {
         RecordService::get().requestReadPasses(dir.path() + "/", "SHARED");
         return station();
     }
-
-    TestDirectory dir;
 };
-
-bool arrived(const Pipe& pipe) {
-    pollfd ready{pipe.readEnd(), POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1;
-}
 
 // The other station rewrites the last record while a scan runs: its write waits for the end of
 // a pass, not of the scan, and the scan reads the record as that station left it.
@@ -51,18 +30,7 @@ TEST_F(ReadPasses, AnotherStationsWriteGetsInWithinAFewPasses) {
     constexpr int Records = 6 * FilePair::MaxPassReads;
     fill(Records);
     Pipe started, done;
-    const pid_t other = startStation([&] {
-        done.closeRead();
-        TestPair file = station();
-        file.open();
-        if (started.receive() != 's') return 10;
-        if (file.find(keyText(Records - 1)) != 0) return 11;
-        file.set(keyText(Records - 1) + " other");
-        if (file.ok(op::Rewrite) != 0) return 12;
-        done.send('d');
-        return 0;
-    });
-    done.closeWrite();
+    const pid_t other = startLastRecordWriter(Records, started, done, " other");
     TestPair file = passingStation();
     file.open();
     int read = 0, doneAt = -1;
@@ -78,7 +46,7 @@ TEST_F(ReadPasses, AnotherStationsWriteGetsInWithinAFewPasses) {
     ASSERT_GE(doneAt, 0) << "the other station's write waited for the whole scan";
     // Its find and its rewrite each wait for at most one pass's end.
     EXPECT_LE(doneAt, 3 * FilePair::MaxPassReads);
-    EXPECT_EQ(last.substr(0, 10), keyText(Records - 1) + " other");
+    EXPECT_EQ(last.substr(0, 10), numberedKey(Records - 1) + " other");
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
@@ -91,8 +59,8 @@ TEST_F(ReadPasses, PassAfterAnotherStationsWriteSeesIt) {
         if (go.receive() != 'g') return 10;
         TestPair file = station();
         file.open();
-        if (file.find(keyText(1)) != 0) return 11;
-        file.set(keyText(1) + " other");
+        if (file.find(numberedKey(1)) != 0) return 11;
+        file.set(numberedKey(1) + " other");
         if (file.ok(op::Rewrite) != 0) return 12;
         done.send('d');
         return 0;
@@ -102,19 +70,19 @@ TEST_F(ReadPasses, PassAfterAnotherStationsWriteSeesIt) {
     // The pass is full after its last read, record 1: the other station's write gets in at once.
     ASSERT_EQ(file.ok(op::First), 0);
     for (int n = 1; n < FilePair::MaxPassReads - 1; ++n) ASSERT_EQ(file.ok(op::Next), 0);
-    ASSERT_EQ(file.find(keyText(1)), 0);
+    ASSERT_EQ(file.find(numberedKey(1)), 0);
     go.send('g');
     pollfd ready{done.readEnd(), POLLIN, 0};
     ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "a full pass still holds the lock";
     EXPECT_EQ(done.receive(), 'd');
     ASSERT_EQ(stationResult(other), 0);
 
-    file.set(keyText(1) + " mine");
+    file.set(numberedKey(1) + " mine");
     EXPECT_EQ(file.ok(op::Rewrite), status::Changed);
-    ASSERT_EQ(file.find(keyText(1)), 0);
-    EXPECT_EQ(file.record().substr(0, 10), keyText(1) + " other");
+    ASSERT_EQ(file.find(numberedKey(1)), 0);
+    EXPECT_EQ(file.record().substr(0, 10), numberedKey(1) + " other");
     ASSERT_EQ(file.ok(op::Next), 0);
-    EXPECT_EQ(file.record().substr(0, 4), keyText(2));
+    EXPECT_EQ(file.record().substr(0, 4), numberedKey(2));
 }
 
 // endGroups ends an open pass at once, and a write of the file in a pass ends the pass first.
@@ -126,8 +94,8 @@ TEST_F(ReadPasses, EndGroupsAndOwnWritesEndThePass) {
             if (go.receive() != 'g') return 10;
             TestPair file = station();
             file.open();
-            if (file.find(keyText(3)) != 0) return 11;
-            file.set(keyText(3) + " round " + std::to_string(round));
+            if (file.find(numberedKey(3)) != 0) return 11;
+            file.set(numberedKey(3) + " round " + std::to_string(round));
             if (file.ok(op::Rewrite) != 0) return 12;
             done.send('d');
         }
@@ -140,16 +108,16 @@ TEST_F(ReadPasses, EndGroupsAndOwnWritesEndThePass) {
     };
     TestPair file = passingStation();
     file.open();
-    ASSERT_EQ(file.find(keyText(0)), 0);
+    ASSERT_EQ(file.find(numberedKey(0)), 0);
     EXPECT_EQ(RecordService::get().endGroups(), 0);
     ASSERT_TRUE(otherWrites()) << "endGroups left the pass's lock held";
-    ASSERT_EQ(file.find(keyText(1)), 0);
-    file.set(keyText(1) + " own");
+    ASSERT_EQ(file.find(numberedKey(1)), 0);
+    file.set(numberedKey(1) + " own");
     ASSERT_EQ(file.ok(op::Rewrite), 0);
     ASSERT_TRUE(otherWrites()) << "a write of the file left the pass's lock held";
     ASSERT_EQ(stationResult(other), 0);
-    ASSERT_EQ(file.find(keyText(3)), 0);
-    EXPECT_EQ(file.record().substr(0, 12), keyText(3) + " round 1");
+    ASSERT_EQ(file.find(numberedKey(3)), 0);
+    EXPECT_EQ(file.record().substr(0, 12), numberedKey(3) + " round 1");
     file.run(op::Close);
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }

@@ -3,6 +3,7 @@
 // connection is shared across the fork.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,12 @@ class Pipe {
   private:
     int ends_[2];
 };
+
+// Whether a byte is waiting in the pipe (never waits).
+inline bool arrived(const Pipe& pipe) {
+    pollfd ready{pipe.readEnd(), POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
 
 inline pid_t startStation(const std::function<int()>& body) {
     const pid_t pid = ::fork();
