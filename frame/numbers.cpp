@@ -1,6 +1,7 @@
 // Reading and writing the numbers of the data files.
 #include "frame/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,12 +40,21 @@ struct Decimal {
     int exponent = 0;
 };
 
+// The value in scientific form with a number of significant digits, correctly rounded (the same
+// text as the C library's "%.*e", made without its locale and format machinery).
+std::string scientific(double magnitude, int significant) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                   std::chars_format::scientific, significant - 1)
+                         .ptr;
+    return std::string(buffer, end);
+}
+
 Decimal decimalOf(double magnitude, int significant) {
     Decimal result;
     if (magnitude == 0) return result;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
-    const char* c = buffer;
+    const std::string text = scientific(magnitude, significant);
+    const char* c = text.c_str();
     for (; *c != '\0' && *c != 'e'; ++c) {
         if (isDigit(*c)) result.digits += *c;
     }
@@ -57,10 +67,9 @@ Decimal decimalOf(double magnitude, int significant) {
 // same number of its type; the value rounded to `precision` digits when none does.
 Decimal shortestDecimal(double magnitude, int precision, bool single) {
     for (int significant = 1; significant < precision; ++significant) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
-        const bool same = single ? std::strtof(buffer, nullptr) == static_cast<float>(magnitude)
-                                 : std::strtod(buffer, nullptr) == magnitude;
+        const std::string text = scientific(magnitude, significant);
+        const bool same = single ? std::strtof(text.c_str(), nullptr) == static_cast<float>(magnitude)
+                                 : std::strtod(text.c_str(), nullptr) == magnitude;
         if (same) return decimalOf(magnitude, significant);
     }
     return decimalOf(magnitude, precision);
@@ -142,7 +151,12 @@ double readNumber(std::string_view text) {
         }
         if (exponentDigits) number += exponent;
     }
-    const double value = std::strtod(number.c_str(), nullptr);
+    // A correctly rounded conversion, as strtod gives, without its locale look-ups.
+    const char* begin = number.c_str();
+    if (*begin == '+') ++begin;
+    double value = 0;
+    const auto [rest, failure] = std::from_chars(begin, number.c_str() + number.size(), value);
+    if (failure == std::errc::result_out_of_range) value = std::strtod(number.c_str(), nullptr);
     return value == 0 ? 0.0 : value;
 }
 
