@@ -312,6 +312,35 @@ void FilePair::replayRedo(bool force) {
     index_.clearRedo();
 }
 
+// One change inside a savepoint of the open transaction (a batch or a group): a change that
+// answers a status, or fails, is undone alone and the transaction's earlier writes stay; `keep`
+// runs after a change that went through, inside the same savepoint. SQLite rolls the whole
+// transaction back after some failures (a full disk, an I/O error): then there is no savepoint
+// to go back to, and the transaction is ended.
+template <typename Change, typename Keep>
+int16_t FilePair::changeInSavepoint(Change change, Keep keep) {
+    index_.savepoint();
+    try {
+        const int16_t result = change();
+        if (result != 0) {
+            index_.rollbackToSavepoint();
+            return result;
+        }
+        keep();
+        index_.releaseSavepoint();
+    } catch (...) {
+        if (index_.inTransaction()) {
+            try {
+                index_.rollbackToSavepoint();
+            } catch (const RecordError&) {
+                index_.rollback();
+            }
+        }
+        throw;
+    }
+    return 0;
+}
+
 template <typename Change>
 int16_t FilePair::write(Change change) {
     fitBuffer();
@@ -324,20 +353,7 @@ int16_t FilePair::write(Change change) {
     if (batched_) {
         requireBatch();
         prepareBatchWrite();
-        index_.savepoint();
-        try {
-            const int16_t result = change();
-            if (result != 0) {
-                index_.rollbackToSavepoint();
-                return result;
-            }
-            index_.releaseSavepoint();
-        } catch (...) {
-            // SQLite rolls the whole transaction back after some failures (a full disk, an I/O
-            // error): then there is no savepoint to go back to, and the batch is lost.
-            if (index_.inTransaction()) index_.rollbackToSavepoint();
-            throw;
-        }
+        if (const int16_t result = changeInSavepoint(change, [] {})) return result;
         keepInBatch(pending_.slot, pending_.image);
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
@@ -376,26 +392,9 @@ int16_t FilePair::write(Change change) {
 template <typename Change>
 int16_t FilePair::writeInGroup(Change change) {
     if (!group_) beginGroup();
-    index_.savepoint();
-    try {
-        const int16_t result = change();
-        if (result != 0) {
-            index_.rollbackToSavepoint();
-            return result;
-        }
-        index_.putRedo(pending_.slot, pending_.image, group_->token);
-        index_.releaseSavepoint();
-    } catch (...) {
-        // The group's earlier writes stay; whoever ends the group commits them.
-        if (index_.inTransaction()) {
-            try {
-                index_.rollbackToSavepoint();
-            } catch (const RecordError&) {
-                index_.rollback();
-            }
-        }
-        throw;
-    }
+    const int16_t result = changeInSavepoint(
+        change, [this] { index_.putRedo(pending_.slot, pending_.image, group_->token); });
+    if (result != 0) return result;
     group_->slots[pending_.slot] = pending_.image;
     if (++group_->writes >= MaxGroupWrites) endGroup();
     return 0;

@@ -125,6 +125,8 @@ class FilePair {
     int16_t write(Change change);
     template <typename Change>
     int16_t writeInGroup(Change change);
+    template <typename Change, typename Keep>
+    int16_t changeInSavepoint(Change change, Keep keep);
     void beginGroup();
     void releaseGroup();
     // Before a read: begins a read pass when the pair reads in passes and holds no lock yet.
