@@ -100,6 +100,8 @@ inline constexpr FileDescription VEIDX{"VEIDX", FileCondition::Always,
                                        IndexControlRecord::FileBaseName, "*** Not in file ***"};
 inline constexpr FileDescription THMSTNEW{"THMSTNEW", FileCondition::Always, {0, 0}, nullptr};
 inline constexpr FileDescription PBTRINT{"PBTRINT", FileCondition::Always, {0, 0}, nullptr};
+// The posting's new run-control file, put in place of THRUNCTL with the new master.
+inline constexpr FileDescription THRCTNEW{"THRCTNEW", FileCondition::Always, {0, 0}, nullptr};
 
 // An employee lookup of code "000" names the record as not assigned rather than missing.
 inline constexpr const char* NotAssignedText = "* Not Assigned  *";

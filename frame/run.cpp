@@ -12,6 +12,7 @@
 
 #include "frame/startup.h"
 #include "support/files/filesystem.h"
+#include "support/records/pairhold.h"
 #include "support/records/recordservice.h"
 #include "support/services/frameservices.h"
 #include "support/terminal/console.h"
@@ -76,6 +77,7 @@ void startProgram(Program& program, const std::string& name) {
         throw ProgramError(53, "cannot start " + path);
     }
     console.handOver();
+    handHeldPairsTo(name);
     char* const arguments[] = {const_cast<char*>(name.c_str()), nullptr};
     ::execv(path.c_str(), arguments);
     const int failure = errno;

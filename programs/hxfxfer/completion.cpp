@@ -1,11 +1,13 @@
-// The end of the posting: after a completed pass the posted month goes into the run-control
-// file and the new master takes the old one's place together with the emptying of the
-// interface file, as one step that survives a crash; after a stopped pass the new master goes.
+// The end of the posting: after a completed pass a new run-control file with the posted month
+// and the new master take the old ones' places together with the emptying of the interface
+// file, as one step that survives a crash; after a stopped pass the new files go.
 #include "frame/copyinstructions.h"
 #include "programs/hxfxfer/messages.h"
 #include "programs/hxfxfer/posting.h"
 #include "support/files/filesystem.h"
 #include "support/files/replacejournal.h"
+#include "support/records/pairhold.h"
+#include "support/records/recordservice.h"
 #include "support/services/frameservices.h"
 
 namespace velmo {
@@ -16,6 +18,7 @@ namespace {
 
 const std::vector<ReplaceStep> Replacement{
     {ReplaceStep::Kind::MovePair, "THMSTNEW", "THMASTER"},
+    {ReplaceStep::Kind::MovePair, "THRCTNEW", "THRUNCTL"},
     {ReplaceStep::Kind::DeletePair, "PBTRINT", {}},
 };
 
@@ -25,31 +28,20 @@ void Posting::complete(bool stopped) {
     // Closed first: the new master's one long transaction ends, with its sync, at its close.
     closeFile(interface_);
     closeFile(newMaster_);
-    if (!stopped && pairsBusy(program_.area.DataPath, Replacement)) {
+    if (!stopped) buildNewRunControl();
+    std::string busy = stopped ? std::string() : busyJournal(program_.area.DataPath, Replacement);
+    if (!busy.empty()) {
         // The old master's database journal is rolled back by opening the file once.
         FileSlot master(files::THMASTER);
         layer_.perform(master, op::Open);
         closeFile(master);
-        if (pairsBusy(program_.area.DataPath, Replacement)) {
-            refusal_ = "A file of the posting is still in use; nothing was put in place.";
-            stopped = true;
-        }
+        busy = busyJournal(program_.area.DataPath, Replacement);
     }
-    std::string postedMonth, postedYear;
-    if (!stopped) {
-        layer_.perform(runControl_, op::First);
-        postedMonth = runControl_.get(RunControlRecord::ReportMonth);
-        postedYear = runControl_.get(RunControlRecord::ReportYear);
-        runControl_.set(RunControlRecord::ReportMonth, period_.monthText);
-        runControl_.set(RunControlRecord::ReportYear, period_.yearText);
-        layer_.perform(runControl_, op::Rewrite);
+    if (!busy.empty()) {
+        refusal_ = busy + " is in use: nothing was put in place; post again later.";
+        stopped = true;
     }
     if (!stopped && !putNewMasterInPlace()) {
-        // Nothing was moved: the run-control file gets its month back.
-        layer_.perform(runControl_, op::First);
-        runControl_.set(RunControlRecord::ReportMonth, postedMonth);
-        runControl_.set(RunControlRecord::ReportYear, postedYear);
-        layer_.perform(runControl_, op::Rewrite);
         refusal_ = "The new master could not be put in place; nothing was changed.";
         stopped = true;
     }
@@ -73,6 +65,29 @@ void Posting::complete(bool stopped) {
         program_.area.NextProgram = "VELMENU";
     }
     closeFile(indexControl_);
+    releaseHeldPairs();
+}
+
+// THRCTNEW: the records of THRUNCTL, the first with the billing month and year as its report
+// month and year, built in one batch under THRUNCTL's definition.
+void Posting::buildNewRunControl() {
+    layer_.buildIndexDefinition(indexControl_, "THRUNCTL");
+    fileSystem().unlink(program_.dataFile("THRCTNEW.IDX-journal"));
+    RecordService::get().requestBatchedWrites(program_.area.DataPath, "THRCTNEW");
+    layer_.perform(newRunControl_, op::OpenAndBuild);
+    program_.request.Operation = op::Open;
+    bool first = true;
+    for (int16_t status = layer_.perform(runControl_, op::First); status == 0;
+         status = layer_.perform(runControl_, op::Next)) {
+        newRunControl_.record() = runControl_.record();
+        if (first) {
+            newRunControl_.set(RunControlRecord::ReportMonth, period_.monthText);
+            newRunControl_.set(RunControlRecord::ReportYear, period_.yearText);
+            first = false;
+        }
+        layer_.perform(newRunControl_, op::Add);
+    }
+    closeFile(newRunControl_);
 }
 
 // The new master over the old one and the interface file emptied, then the interface file made

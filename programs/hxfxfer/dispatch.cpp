@@ -11,7 +11,9 @@
 #include "support/clock.h"
 #include "support/files/filesystem.h"
 #include "support/files/replacejournal.h"
+#include "support/records/pairhold.h"
 #include "support/records/recordservice.h"
+#include "support/services/frameservices.h"
 
 namespace velmo {
 
@@ -23,7 +25,8 @@ Posting::Posting(Program& program)
       indexControl_(files::VEIDX),
       runControl_(files::THRUNCTL),
       interface_(files::PBTRINT),
-      newMaster_(files::THMSTNEW) {}
+      newMaster_(files::THMSTNEW),
+      newRunControl_(files::THRCTNEW) {}
 
 void Posting::run() {
     HandOverArea& area = program_.area;
@@ -45,7 +48,14 @@ void Posting::run() {
             return;
         }
         prepareNewMaster();
-        if (area.CopyMode == "COPY") startProgram(program_, "KVXCOPY2");
+        if (area.CopyMode == "COPY") {
+            // The copy program passes the holds back to the second start.
+            passHeldPairsOn();
+            startProgram(program_, "KVXCOPY2");
+        }
+    } else if (area.CopyStatus == 0 && !holdFiles()) {
+        refuse();
+        area.CopyStatus = 1;
     } else if (area.CopyStatus == 0) {
         // The copy is taken once: should this start die, the next one does not trust a new
         // master that was half reset or half posted.
@@ -63,6 +73,37 @@ void Posting::run() {
     area.NextProgram = "VELMENU";
     if (area.CopyStatus == 0) postAndComplete();
     area.CopyMode.clear();
+}
+
+namespace {
+
+// What a posting replaces or rewrites as it completes.
+const char* const HeldFiles[] = {"THMASTER", "PBTRINT", "THRUNCTL"};
+
+}  // namespace
+
+// The master, the interface and the run-control file are held against every other writer from
+// the go-ahead to the end of the run, the copy program's part included. False, with the reason
+// kept for the operator, when another station's run holds one of them.
+bool Posting::holdFiles() {
+    const std::string note = "a posting on station " + program_.stationSuffix();
+    for (const char* name : HeldFiles) {
+        std::string heldBy;
+        if (!holdPair(program_.dataFile(name), program_.area.ProgramName, note, heldBy)) {
+            releaseHeldPairs();
+            refusal_ = std::string(name) + " is held by " + heldBy + ": try again later.";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A posting that cannot go ahead: the reason and message 5.
+void Posting::refuse() {
+    program_.drawFrame();
+    program_.bell();
+    showCentredMessage(program_.screen(), 8, refusal_);
+    report(Unsuccessful);
 }
 
 void Posting::report(int message) {
@@ -112,6 +153,7 @@ void Posting::closeFile(FileSlot& slot) {
 
 void Posting::closeFiles() {
     program_.area.CopyMode.clear();
+    releaseHeldPairs();
     closeFile(interface_);
     closeFile(runControl_);
     closeFile(newMaster_);

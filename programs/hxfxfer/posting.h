@@ -37,7 +37,11 @@ class Posting {
     bool postTransaction();
     void complete(bool stopped);
     bool putNewMasterInPlace();
+    void buildNewRunControl();
     void discardNewMaster();
+    // Both starts.
+    bool holdFiles();
+    void refuse();
 
     void openInterface();
     void openNewMaster(int16_t operation);
@@ -47,7 +51,7 @@ class Posting {
 
     Program& program_;
     RecordFileLayer layer_;
-    FileSlot indexControl_, runControl_, interface_, newMaster_;
+    FileSlot indexControl_, runControl_, interface_, newMaster_, newRunControl_;
 
     std::string companyClient_;
     int firstMonth_ = 0;

@@ -22,6 +22,10 @@ bool Posting::preconditionsHold() {
     program_.screen().locate(12, 1);
     program_.showMessage(Messages[Checking]);
 
+    if (!abort_ && !holdFiles()) {
+        refuse();
+        abort_ = true;
+    }
     if (!abort_ && !interfaceHoldsTransactions()) abort_ = true;
     if (!abort_ && !runControlHolds()) abort_ = true;
     if (!abort_ && !billingPeriodHolds()) abort_ = true;
@@ -107,8 +111,10 @@ void Posting::prepareNewMaster() {
 }
 
 void Posting::discardNewMaster() {
-    for (const char* suffix : {".IDX-journal", ".DAT", ".IDX"})
-        fileSystem().unlink(program_.dataFile(std::string("THMSTNEW") + suffix));
+    for (const char* name : {"THMSTNEW", "THRCTNEW"}) {
+        for (const char* suffix : {".IDX-journal", ".DAT", ".IDX"})
+            fileSystem().unlink(program_.dataFile(name + std::string(suffix)));
+    }
     fileSystem().syncDirectory(program_.dataFile("THMSTNEW.DAT"));
 }
 

@@ -1,6 +1,9 @@
 // The replacement journal: text lines "MOVE FROM TO" and "DELETE NAME", closed by "END".
 #include "support/files/replacejournal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <sstream>
@@ -31,6 +34,12 @@ bool isBaseName(const std::string& name) {
     return true;
 }
 
+// True while the open file still has a name: a journal whose steps are made is unlinked.
+bool stillLinked(int fd) {
+    struct stat state {};
+    return ::fstat(fd, &state) == 0 && state.st_nlink > 0;
+}
+
 // Moving is repeatable: a source that is gone was moved before.
 void carryOut(const std::string& dataPath, const ReplaceStep& step) {
     for (const char* extension : PairExtensions) {
@@ -41,6 +50,16 @@ void carryOut(const std::string& dataPath, const ReplaceStep& step) {
             fileSystem().rename(from, dataPath + step.to + extension);
         }
     }
+}
+
+// A journal being written that was never put in place belongs to a process that died before
+// any of its steps began (a live writer holds its lock).
+void removeDeadPendingJournal(const std::string& dataPath) {
+    const std::string pending = pendingJournalPath(dataPath);
+    const int fd = fileSystem().open(pending, O_RDWR);
+    if (fd < 0) return;
+    if (fileSystem().lock(fd, 0, true, false) == 0 && stillLinked(fd)) fileSystem().unlink(pending);
+    fileSystem().close(fd);
 }
 
 void carryOutAll(const std::string& dataPath, const std::vector<ReplaceStep>& steps) {
@@ -82,44 +101,68 @@ bool parseJournal(const std::string& text, std::vector<ReplaceStep>& steps) {
     return false;
 }
 
-bool pairsBusy(const std::string& dataPath, const std::vector<ReplaceStep>& steps) {
+std::string busyJournal(const std::string& dataPath, const std::vector<ReplaceStep>& steps) {
     for (const ReplaceStep& step : steps) {
-        if (fileSystem().exists(dataPath + step.from + ".IDX-journal")) return true;
-        if (!step.to.empty() && fileSystem().exists(dataPath + step.to + ".IDX-journal"))
-            return true;
+        for (const std::string& name : {step.from, step.to}) {
+            if (name.empty()) continue;
+            const std::string journal = name + ".IDX-journal";
+            const int fd = fileSystem().open(dataPath + journal, O_RDONLY);
+            if (fd < 0) continue;
+            const off_t length = fileSystem().size(fd);
+            fileSystem().close(fd);
+            if (length != 0) return journal;
+        }
     }
-    return false;
+    return {};
 }
 
 int replaceFiles(const std::string& dataPath, const std::vector<ReplaceStep>& steps) {
+    // The journal is locked from its creation until its steps are made, so that an opener that
+    // finds it meanwhile waits for them instead of making them a second time.
     const std::string pending = pendingJournalPath(dataPath);
-    if (const int failure = writeWholeFile(pending, journalText(steps), true)) {
-        fileSystem().unlink(pending);
-        return failure;
-    }
-    if (fileSystem().rename(pending, journalPath(dataPath)) < 0 ||
-        fileSystem().syncDirectory(pending) < 0) {
+    fileSystem().unlink(pending);
+    const int fd = fileSystem().open(pending, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return errno;
+    auto fail = [&](bool placed) {
         const int failure = errno;
-        fileSystem().unlink(pending);
-        fileSystem().unlink(journalPath(dataPath));
+        fileSystem().unlink(placed ? journalPath(dataPath) : pending);
+        fileSystem().close(fd);
         return failure;
+    };
+    if (fileSystem().lock(fd, 0, true, true) < 0) return fail(false);
+    const std::string text = journalText(steps);
+    if (fileSystem().write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        if (errno == 0) errno = ENOSPC;
+        return fail(false);
     }
+    if (fileSystem().fsync(fd) < 0) return fail(false);
+    if (fileSystem().rename(pending, journalPath(dataPath)) < 0) return fail(false);
+    if (fileSystem().syncDirectory(pending) < 0) return fail(true);
     carryOutAll(dataPath, steps);
+    fileSystem().close(fd);
     return 0;
 }
 
 bool finishReplacement(const std::string& dataPath) {
     const std::string path = journalPath(dataPath);
     if (!fileSystem().exists(path)) {
-        if (fileSystem().exists(pendingJournalPath(dataPath)))
-            fileSystem().unlink(pendingJournalPath(dataPath));
+        removeDeadPendingJournal(dataPath);
         return true;
     }
-    std::string text;
-    std::vector<ReplaceStep> steps;
-    if (readWholeFile(path, text) != 0 || !parseJournal(text, steps)) return false;
-    carryOutAll(dataPath, steps);
-    return true;
+    const int fd = fileSystem().open(path, O_RDWR);
+    if (fd < 0) return errno == ENOENT;
+    // Whoever holds the lock is making the steps; once it lets go they are made, or it died and
+    // they are ours to make.
+    const bool locked = fileSystem().lock(fd, 0, true, true) == 0;
+    bool done = locked;
+    if (locked && stillLinked(fd)) {
+        std::string text;
+        std::vector<ReplaceStep> steps;
+        done = readWholeFile(path, text) == 0 && parseJournal(text, steps);
+        if (done) carryOutAll(dataPath, steps);
+    }
+    fileSystem().close(fd);
+    return done;
 }
 
 }  // namespace velmo

@@ -24,9 +24,10 @@ struct ReplaceStep {
 std::string journalText(const std::vector<ReplaceStep>& steps);
 bool parseJournal(const std::string& text, std::vector<ReplaceStep>& steps);
 
-// Whether a NAME.IDX-journal of the database exists beside one of the pairs that the steps
-// name: such a pair may not be moved or deleted until the database has rolled it back.
-bool pairsBusy(const std::string& dataPath, const std::vector<ReplaceStep>& steps);
+// The name of a NAME.IDX-journal of the database that holds a transaction beside one of the
+// pairs that the steps name, or empty: such a pair may not be moved or deleted until the
+// database has rolled it back. An empty journal holds none.
+std::string busyJournal(const std::string& dataPath, const std::vector<ReplaceStep>& steps);
 
 // Writes the journal (synced), carries out the steps, syncs the folder and removes the journal.
 // 0 when done; the errno of a failure to write the journal (nothing has then been changed).
@@ -34,8 +35,9 @@ bool pairsBusy(const std::string& dataPath, const std::vector<ReplaceStep>& step
 int replaceFiles(const std::string& dataPath, const std::vector<ReplaceStep>& steps);
 
 // Finishes a replacement that a process left unfinished, if any; a half-written journal (never
-// renamed into place) is thrown away, since none of its steps had begun. True when the folder
-// holds no unfinished replacement afterwards.
+// renamed into place) is thrown away, since none of its steps had begun. A replacement under
+// way in another process is waited for: the journal's lock is held while its steps are made.
+// True when the folder holds no unfinished replacement afterwards.
 bool finishReplacement(const std::string& dataPath);
 
 }  // namespace velmo

@@ -2,10 +2,12 @@
 #include "support/records/datafile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
 #include "support/files/filesystem.h"
+#include "support/files/replacejournal.h"
 #include "support/records/recorderror.h"
 
 namespace velmo {
@@ -18,6 +20,8 @@ constexpr off_t LockOffset = off_t{1} << 62;
 // writes after a group, a read pass after a pass) first passes the turnstile (exclusive), so
 // that waiters get their turn.
 constexpr off_t TurnstileOffset = LockOffset + 1;
+// The hold, beside both.
+constexpr off_t HoldOffset = LockOffset + 2;
 }  // namespace
 
 DataFile::~DataFile() {
@@ -27,11 +31,22 @@ DataFile::~DataFile() {
 void DataFile::open(const std::string& path) {
     close();
     path_ = path;
+    // A replacement of files that a process left half-done is finished before any file opens.
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (!finishReplacement(folder))
+        throwDamaged(folder + ReplaceJournalName + " cannot be read");
     fd_ = fileSystem().open(path, O_RDWR);
     writable_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd_ = fileSystem().open(path, O_RDONLY);
     if (fd_ < 0) throwSystemError("cannot open " + path);
+}
+
+void DataFile::adopt(int fd, const std::string& path) {
+    close();
+    path_ = path;
+    fd_ = fd;
+    writable_ = true;
 }
 
 void DataFile::create(const std::string& path) {
@@ -121,6 +136,23 @@ void DataFile::lockThroughTurnstile(bool passing, bool exclusive) {
 
 void DataFile::unlock() {
     fileSystem().unlock(fd_, LockOffset);
+}
+
+bool DataFile::tryHold(bool exclusive) {
+    if (fileSystem().lock(fd_, HoldOffset, exclusive, false) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES) throwSystemError("cannot lock " + path_);
+    return false;
+}
+
+void DataFile::releaseHold() {
+    fileSystem().unlock(fd_, HoldOffset);
+}
+
+bool DataFile::stillNamed() const {
+    struct stat opened {}, named {};
+    if (::fstat(fd_, &opened) != 0) throwSystemError("cannot read the state of " + path_);
+    return ::stat(path_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
 }
 
 }  // namespace velmo

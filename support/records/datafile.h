@@ -1,5 +1,6 @@
 // NAME.DAT: fixed-length records, record n at byte (n-1) x length, nothing else in the file.
-// Also carries the pair's lock: an open-file-description lock on one byte far past the end.
+// Also carries the pair's lock: an open-file-description lock on one byte far past the end,
+// and beside it the pair's hold (see pairhold.h).
 #pragma once
 
 #include <sys/types.h>
@@ -42,6 +43,18 @@ class DataFile {
     // that takes the lock again and again (groups of writes, read passes).
     void lockAfterWaiters(bool exclusive);
     void unlock();
+
+    // The hold: shared by a write for its length, exclusive by a program that replaces or
+    // deletes the pair. False, without waiting, while another holds it the other way.
+    bool tryHold(bool exclusive);
+    void releaseHold();
+    // True while the name still leads to the file this object has open: the pair was neither
+    // replaced nor deleted since it was opened.
+    bool stillNamed() const;
+    int descriptor() const { return fd_; }
+    // Takes over a descriptor open for reading and writing on the file at path (one that the
+    // program before this one passed on).
+    void adopt(int fd, const std::string& path);
 
   private:
     void lockThroughTurnstile(bool passing, bool exclusive);

@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <random>
+#include <thread>
 
 #include "support/files/filesystem.h"
+#include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
 #include "support/records/recordservice.h"
 
@@ -20,6 +22,20 @@ uint64_t randomTokenBase() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32 | device()) & 0x3FFFFFFFFFFF0000ULL;
 }
+
+// Releases the hold that a write took, when it took one, at the end of its scope.
+class WriteHold {
+  public:
+    WriteHold(DataFile& file, bool held) : file_(held ? &file : nullptr) {}
+    ~WriteHold() {
+        if (file_) file_->releaseHold();
+    }
+    WriteHold(const WriteHold&) = delete;
+    WriteHold& operator=(const WriteHold&) = delete;
+
+  private:
+    DataFile* file_;
+};
 
 }  // namespace
 
@@ -48,6 +64,7 @@ void FilePair::open(const std::string& base, bool batched) {
     if (batched && data_.writable()) {
         // As in a build: the pair stays locked, and a crash before close leaves it "building",
         // so that its next open goes back to the index's records.
+        batchHeld_ = holdForWrite(false);
         data_.lock(true);
         index_.begin();
         index_.setBuilding(true);
@@ -83,6 +100,7 @@ void FilePair::build(const std::string& base, const IndexDefinition& block, bool
     base_ = base;
     nextToken_ = randomTokenBase();
     data_.create(base + ".DAT");
+    batchHeld_ = holdForWrite(false);
     data_.lock(true);
     try {
         // The new index is complete under another name before it replaces the old one, and it
@@ -110,15 +128,20 @@ void FilePair::build(const std::string& base, const IndexDefinition& block, bool
         index_.rollback();
         index_.close();
         data_.unlock();
+        if (batchHeld_) data_.releaseHold();
+        batchHeld_ = false;
         data_.close();
         throw;
     }
     batched_ = batched;
     batchLocked_ = batched;
-    if (batched)
+    if (batched) {
         batchToken_ = static_cast<int64_t>(++nextToken_);
-    else
+    } else {
         data_.unlock();
+        if (batchHeld_) data_.releaseHold();
+        batchHeld_ = false;
+    }
     buffer_.assign(static_cast<size_t>(recordLength()), ' ');
 }
 
@@ -129,7 +152,8 @@ void FilePair::close() {
         batch_ = BatchSlots();
         index_.rollback();
         if (batchLocked_) data_.unlock();
-        batchLocked_ = batched_ = grouped_ = readsGrouped_ = false;
+        if (batchHeld_) data_.releaseHold();
+        batchLocked_ = batchHeld_ = batched_ = grouped_ = readsGrouped_ = false;
         index_.close();
         data_.close();
         current_.reset();
@@ -358,6 +382,7 @@ int16_t FilePair::write(Change change) {
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
     } else {
+        WriteHold hold(data_, holdForWrite(true));
         PairLock lock(data_, true);
         const int64_t token = static_cast<int64_t>(++nextToken_);
         index_.begin();
@@ -401,6 +426,7 @@ int16_t FilePair::writeInGroup(Change change) {
 }
 
 void FilePair::beginGroup() {
+    batchHeld_ = holdForWrite(true);
     data_.lockAfterWaiters(true);
     try {
         index_.begin();
@@ -408,6 +434,8 @@ void FilePair::beginGroup() {
     } catch (...) {
         index_.rollback();
         data_.unlock();
+        if (batchHeld_) data_.releaseHold();
+        batchHeld_ = false;
         throw;
     }
     group_ = Group{static_cast<int64_t>(++nextToken_), std::chrono::steady_clock::now(), 0, {}};
@@ -445,7 +473,40 @@ void FilePair::endGroupsIfDue() {
 void FilePair::releaseGroup() {
     index_.rollback();
     data_.unlock();
+    if (batchHeld_) data_.releaseHold();
+    batchHeld_ = false;
     group_.reset();
+}
+
+bool FilePair::holdForWrite(bool follow) {
+    if (holdsPairOf(data_.descriptor())) return false;
+    const auto until = std::chrono::steady_clock::now() + MaxHoldWait;
+    for (;;) {
+        if (data_.tryHold(false)) {
+            if (!follow || data_.stillNamed()) return true;
+            data_.releaseHold();
+            reopen();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            throw RecordError(HeldFileError, 0,
+                              base_ + " is held by " + holderOf(base_) +
+                                  "; try again when that run has finished");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The pair under the name, in place of the one that was replaced or deleted: what the program
+// read stays current, so that a rewrite of a record that the replacement changed answers 80.
+void FilePair::reopen() {
+    const std::optional<Current> kept = current_;
+    const bool grouped = grouped_, readsGrouped = readsGrouped_;
+    close();
+    open(base_, false);
+    current_ = kept;
+    if (current_) current_->group = 0;
+    grouped_ = grouped;
+    readsGrouped_ = readsGrouped;
 }
 
 int16_t FilePair::add() {

@@ -155,6 +155,12 @@ class FilePair {
     void writeBatchSlots();
     void requireBatch();
     void recover();
+    // Before a write: the pair's hold, shared, for the write's length. Waits while another
+    // process holds the pair (a run that replaces it) and, with `follow`, opens the pair again
+    // when that run replaced or deleted it meanwhile; error 249 when the wait is too long.
+    // False when this process holds the pair itself, and no hold was taken.
+    bool holdForWrite(bool follow);
+    void reopen();
     std::string indexPath() const { return base_ + ".IDX"; }
 
     std::string base_;
@@ -165,6 +171,7 @@ class FilePair {
     Pending pending_;
     bool batched_ = false;
     bool batchLocked_ = false;
+    bool batchHeld_ = false;  // the batch or group holds the pair's hold
     bool grouped_ = false;
     std::optional<Group> group_;
     bool readsGrouped_ = false;

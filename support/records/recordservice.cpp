@@ -9,7 +9,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "support/files/replacejournal.h"
 #include "support/records/filepair.h"
 #include "support/records/recorderror.h"
 
@@ -73,10 +72,6 @@ void open(RecordRequest& request, const RecordContext& context) {
     const std::string name = trimmedName(request.FileName);
     if (name.empty()) throw RecordError(53, 0, "no file name given");
     const std::string base = context.dataPath + name;
-    // A replacement of files that a process left half-done is finished before any file opens.
-    if (!finishReplacement(context.dataPath))
-        throw RecordError(DamagedIndexError, 0,
-                          context.dataPath + ReplaceJournalName + " cannot be read");
     FileNumberTable* numbers = context.fileNumbers ? context.fileNumbers : &state().ownNumbers;
     int16_t numberStatus = 0;
     const int number = freeFileNumber(*numbers, 1, numberStatus);

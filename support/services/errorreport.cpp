@@ -41,6 +41,8 @@ std::string errorMeaning(int errorNumber) {
             return "No free file number";
         case 248:
             return "Replaced file cannot be set up for the network";
+        case 249:
+            return "File held by a run on another station";
         default:
             return "Unexpected error";
     }

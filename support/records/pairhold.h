@@ -1,0 +1,47 @@
+// Holding file pairs against every other writer while a program replaces or deletes them (the
+// posting puts a new master in place of the old one and empties the interface file). The hold
+// is an open-file-description lock on a byte of NAME.DAT beside the pair's lock: the holder
+// takes it exclusive for its whole run, and every write of another process takes it shared for
+// its length, waiting a bounded time. The holder's descriptors stay open across the start of
+// the next program, so that a run of several programs (the posting, the copy program and the
+// posting again) holds the pairs throughout; the note NAME.HLD says who holds a pair.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace velmo {
+
+// How long a write waits for a pair that another process holds before it gives up.
+constexpr std::chrono::milliseconds MaxHoldWait{5000};
+
+// The program's own error number for a pair held by another station's run.
+constexpr int HeldFileError = 249;
+
+// Holds the pair `base` (path without extension) for the program of this process; `note`
+// says who holds it to the others ("a posting on station 001"). True when held: taken now, held already, or passed on
+// by the program that started this one. False when another process holds it; `heldBy` is then
+// the note of that holder. A pair whose data file does not exist is not held (true).
+bool holdPair(const std::string& base, const std::string& program, const std::string& note,
+              std::string& heldBy);
+
+// Releases every hold of this process and removes their notes.
+void releaseHeldPairs();
+
+// Asks that the holds go on to the next program this one starts (the posting's hand-over to
+// the copy program). A program that took no hold itself passes on those it was given only to
+// the program that took them.
+void passHeldPairsOn();
+
+// Called just before the next program is started in place of this one: the holds that do not
+// go on to it are released; those that do stay open for it.
+void handHeldPairsTo(const std::string& nextProgram);
+
+// True when this process holds the pair whose data file is open on fd (its own writes go
+// ahead).
+bool holdsPairOf(int fd);
+
+// The note of the process holding the pair `base`, or a plain description when there is none.
+std::string holderOf(const std::string& base);
+
+}  // namespace velmo
