@@ -496,14 +496,16 @@ bool FilePair::holdForWrite(bool follow) {
     }
 }
 
-// The pair under the name, in place of the one that was replaced or deleted: what the program
-// read stays current, so that a rewrite of a record that the replacement changed answers 80.
+// The pair under the name, in place of the one that was replaced or deleted: the record buffer
+// stays as the program filled it and what it read stays current, so that a rewrite of a record that the replacement changed answers 80.
 void FilePair::reopen() {
     const std::optional<Current> kept = current_;
+    const std::string record = buffer_;
     const bool grouped = grouped_, readsGrouped = readsGrouped_;
     close();
     open(base_, false);
     current_ = kept;
+    buffer_ = record;
     if (current_) current_->group = 0;
     grouped_ = grouped;
     readsGrouped_ = readsGrouped;

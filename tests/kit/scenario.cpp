@@ -148,7 +148,7 @@ RunResult Scenario::run(const std::string& program, const std::vector<std::strin
     environment["VELMO_TERMINAL"] = "headless";
     environment["VELMO_KEYS"] = dir_.path() + "/keys";
     environment["VELMO_SNAPSHOTS"] = dir_.path() + "/snapshots";
-    environment["VELMO_SYNC"] = dir_.path();
+    environment.emplace("VELMO_SYNC", dir_.path());  // unless stations share another
     environment["VELMO_CLOCK"] = clock_;
     environment.emplace("VELMO_PRINTER", dir_.path() + "/printer");  // unless the test names one
     if (!chain) environment["VELMO_CHAIN"] = "stop";
