@@ -231,7 +231,15 @@ int16_t FilePair::read(int key, Lookup lookup) {
     {
         PairLock lock(data_, false, !holdsLock());
         found = index_.find(key, lookup, keyBytes, slot);
-        if (found) take(*found);
+        if (found) {
+            take(*found);
+            // Walks go from the key of the record read: a slot whose bytes do not carry the
+            // key the index holds would send them round in circles or past records.
+            if (found->indexKey && keyOf(definition(), key, buffer_) != *found->indexKey)
+                throwDamaged(indexPath() + " does not match " + data_.path() + ": record " +
+                             std::to_string(found->slot) +
+                             " does not hold the key that the index gives it");
+        }
     }
     countPassRead();
     return found ? 0 : status::NotFound;
@@ -523,6 +531,10 @@ int16_t FilePair::add() {
             index_.removeFree(slot);
         } else {
             slot = index_.slotCount() + 1;
+            if (slot > MaxRecords)
+                throw RecordError(FileFullError, 0,
+                                  data_.path() + " holds " + std::to_string(MaxRecords) +
+                                      " records, the most a file can hold");
         }
         for (int key = 0; key < index_.keyCount(); ++key)
             index_.insertKey(key, keyOf(definition(), key, image), slot);

@@ -38,7 +38,7 @@ std::string schemaOf(int keyCount) {
 std::vector<std::string> lookupsOf(int key) {
     const std::string select =
         "SELECT record, (SELECT version FROM records r WHERE r.record = k.record),"
-        " (SELECT image FROM redo d WHERE d.record = k.record) FROM " +
+        " (SELECT image FROM redo d WHERE d.record = k.record), key FROM " +
         keyTable(key) + " k ";
     const bool unique = key == 0;
     const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
@@ -256,8 +256,10 @@ void IndexStore::rollback() {
 std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
     StatementUse use(statement);
     if (!use->step()) return std::nullopt;
-    FoundRecord found{static_cast<long>(use->integer(0)), use->integer(1), std::nullopt};
+    FoundRecord found{static_cast<long>(use->integer(0)), use->integer(1), std::nullopt,
+                      std::nullopt};
     if (!use->isNull(2)) found.redoImage = use->bytes(2);
+    if (use->columns() > 3) found.indexKey = use->bytes(3);
     return found;
 }
 

@@ -16,11 +16,13 @@
 
 namespace velmo {
 
-// What a lookup found: the record's slot, its version and, when a redo row holds it, its image.
+// What a lookup found: the record's slot, its version, when a redo row holds it its image, and
+// for a lookup in the order of a key the key that the index holds for it.
 struct FoundRecord {
     long slot = 0;
     int64_t version = 0;
     std::optional<std::string> redoImage;
+    std::optional<std::string> indexKey;
 };
 
 struct RedoRow {

@@ -31,6 +31,11 @@ constexpr int16_t Changed = 80;    // rewrite/delete: another station changed th
 // file (beside the operating system's 53, 61, 67, 70, 72).
 constexpr int16_t DamagedIndexError = 230;
 
+// The program's own error number for an add to a file that holds the most records that 16-bit
+// record numbers reach.
+constexpr int16_t FileFullError = 247;
+constexpr long MaxRecords = 32767;
+
 // The request block, member for member as programs pass it.
 struct RecordRequest {
     std::string FileName;

@@ -29,6 +29,7 @@ class Statement {
     int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
     bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     std::string bytes(int column) const;
+    int columns() const { return sqlite3_column_count(statement_); }
 
   private:
     sqlite3* db_ = nullptr;

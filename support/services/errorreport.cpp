@@ -39,6 +39,8 @@ std::string errorMeaning(int errorNumber) {
             return "Program not started from the menu";
         case 246:
             return "No free file number";
+        case 247:
+            return "File full: it holds 32767 records";
         case 248:
             return "Replaced file cannot be set up for the network";
         case 249:

@@ -316,5 +316,74 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
     }
 }
 
+// A slot whose bytes no longer carry the key that the index gives it stops a walk with 230
+// naming the file and the record, in place of a walk that goes round for ever or skips records.
+TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
+    struct Case {
+        const char* what;
+        void (*damage)(std::string& data);
+    };
+    const Case cases[] = {
+        {"a key byte changed", [](std::string& data) { data[16] = 'A'; }},
+        {"a live slot zeroed", [](std::string& data) { data.replace(16, 16, 16, '\0'); }},
+        {"two records swapped",
+         [](std::string& data) {
+             const std::string first = data.substr(0, 16);
+             data.replace(0, 16, data.substr(16, 16));
+             data.replace(16, 16, first);
+         }},
+    };
+    for (const Case& c : cases) {
+        TestDirectory dir;
+        {
+            TestPair file(dir.path(), "TESTFILE");
+            file.build();
+            for (const char* text : {"BBBB", "CCCC", "DDDD"}) ASSERT_EQ(file.add(text), 0);
+        }
+        TestPair file(dir.path(), "TESTFILE");
+        std::string data = fileBytes(file.base() + ".DAT");
+        c.damage(data);
+        std::ofstream(file.base() + ".DAT", std::ios::binary | std::ios::trunc) << data;
+        file.open();
+        int read = 0;
+        for (int16_t status = file.run(op::First);
+             status == 0 && file.request.ErrorNumber == 0 && read < 10; status = file.run(op::Next))
+            ++read;
+        EXPECT_LT(read, 3) << c.what;
+        EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
+        EXPECT_NE(RecordService::get().lastErrorText().find("TESTFILE.IDX does not match"),
+                  std::string::npos)
+            << c.what << ": " << RecordService::get().lastErrorText();
+    }
+}
+
+// Record numbers are 16-bit: the add past 32767 records is refused and loses nothing; a freed
+// slot takes an add again.
+TEST(RecordServiceLimits, AnAddPastTheMostRecordsIsRefusedWith247) {
+    TestDirectory dir;
+    {
+        TestPair file(dir.path(), "TESTFILE");
+        RecordService::get().requestBatchedWrites(dir.path() + "/", "TESTFILE");
+        file.build();
+        char key[8];
+        for (int n = 1; n <= 32767; ++n) {
+            std::snprintf(key, sizeof key, "%04X", n);
+            ASSERT_EQ(file.add(key), 0);
+        }
+    }
+    TestPair file(dir.path(), "TESTFILE");
+    file.open();
+    EXPECT_EQ(file.request.RecordNumber, 32767);
+    file.set("ZZZZ");
+    file.run(op::Add);
+    EXPECT_EQ(file.request.ErrorNumber, FileFullError);
+    EXPECT_NE(RecordService::get().lastErrorText().find("32767"), std::string::npos);
+    ASSERT_EQ(file.find("0001"), 0);
+    ASSERT_EQ(file.ok(op::Delete), 0);
+    EXPECT_EQ(file.add("ZZZZ"), 0);
+    file.ok(op::Close);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+}
+
 }  // namespace
 }  // namespace velmo
