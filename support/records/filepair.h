@@ -64,6 +64,7 @@ class FilePair {
     long liveCount();
     std::string& buffer() { return buffer_; }
     const KeyDefinition& definition() const { return index_.definition(); }
+    const IndexDefinition& block() const { return index_.block(); }
     bool validKey(int key) const { return key >= 0 && key < index_.keyCount(); }
 
     // Lookups fill the buffer and make the record current; status 0 or NotFound.

@@ -1,6 +1,7 @@
-// A posting killed at random moments of its two starts and the copy between them: afterwards
-// the master is exactly the old one or exactly the posted one, and the operator's next run
-// completes and gives the master of an uninterrupted posting.
+// A posting killed at random moments of its two starts and the copy between them, and at each
+// rename and sync of its second start: afterwards the master, the run-control file and the
+// interface file are all as before or all as posted, and the operator's next run completes and
+// gives the files of an uninterrupted posting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -126,6 +128,72 @@ TEST_P(KilledPosting, LeavesTheOldOrThePostedMasterAndTheNextRunCompletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Posting, KilledPosting, ::testing::Values(11, 23, 37, 41));
+
+// The data folder and hand-over of one scenario copied into another, the data path its own.
+void copyScenario(const Scenario& from, const Scenario& to) {
+    copyData(from, to);
+    HandOverArea area = from.readHandOver();
+    area.DataPath = to.dataPath();
+    to.writeHandOver(area);
+}
+
+// The second start run with the shim that numbers its renames and syncs.
+RunResult secondStartWithShim(Scenario& scenario, const std::map<std::string, std::string>& shim) {
+    scenario.setEnvironment("LD_PRELOAD", VELMO_KILLAT_LIBRARY);
+    scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+    for (const auto& [name, value] : shim) scenario.setEnvironment(name, value);
+    answerEveryPrompt(scenario, 0);
+    return scenario.run("HXFXFER");
+}
+
+TEST(KilledSecondStart, AtEachRenameAndSyncLeavesTheMonthWhollyPostedOrNotAtAll) {
+    Scenario original;
+    loadPostingData(original);
+    writeMenuHandOver(original);
+    answerEveryPrompt(original, 0);
+    ASSERT_EQ(original.run("HXFXFER").out, "next: KVXCOPY2\n");
+    ASSERT_EQ(original.run("KVXCOPY2").out, "next: HXFXFER\n");
+    const std::string before[] = {dump(original, "THMASTER"), dump(original, "THRUNCTL"),
+                                  dump(original, "PBTRINT")};
+    const std::string after[] = {readFile(postingFile("golden/master_posted.txt")),
+                                 readFile(postingFile("golden/runcontrol_posted.txt")), ""};
+
+    Scenario counted;
+    copyScenario(original, counted);
+    const std::string countFile = counted.folder() + "/calls";
+    ASSERT_EQ(secondStartWithShim(counted, {{"KILLAT_COUNT", countFile}}).out, "next: LEDGPOST\n");
+    const int calls = std::stoi(readFile(countFile));
+    ASSERT_GT(calls, 5);
+
+    for (int call = 1; call <= calls; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        Scenario scenario;
+        copyScenario(original, scenario);
+        const RunResult killed =
+            secondStartWithShim(scenario, {{"KILLAT_CALL", std::to_string(call)}});
+        ASSERT_EQ(killed.status, 128 + SIGKILL) << "call " << call;
+
+        // The first opener finishes a replacement that the kill cut short. An interface file
+        // whose index is missing is one that the posting was making anew: it must be empty.
+        const std::string master = dump(scenario, "THMASTER");
+        const bool interfaceMade = std::filesystem::exists(scenario.dataPath() + "PBTRINT.IDX");
+        if (!interfaceMade) {
+            EXPECT_EQ(readFile(scenario.dataPath() + "PBTRINT.DAT"), "");
+        }
+        const std::string files[] = {master, dump(scenario, "THRUNCTL"),
+                                     interfaceMade ? dump(scenario, "PBTRINT") : std::string()};
+        const bool posted = files[0] == after[0];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(files[i], posted ? after[i] : before[i]) << "call " << call << ", file " << i;
+        if (posted) continue;
+        scenario.setEnvironment("KILLAT_CALL", "0");
+        writeMenuHandOver(scenario);
+        ASSERT_TRUE(postUntilCompleted(scenario)) << "call " << call;
+        EXPECT_EQ(dump(scenario, "THMASTER"), after[0]) << "call " << call;
+        EXPECT_EQ(dump(scenario, "THRUNCTL"), after[1]) << "call " << call;
+        EXPECT_EQ(dump(scenario, "PBTRINT"), "") << "call " << call;
+    }
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "support/escape.h"
 #include "support/files/filesystem.h"
 #include "support/records/datafile.h"
+#include "support/records/filepair.h"
 #include "support/records/indexstore.h"
 #include "support/records/keydefinition.h"
 #include "support/records/paircheck.h"
@@ -64,15 +65,13 @@ std::string basePath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// The definition stored in an existing pair's index.
+// The definition stored in an existing pair's index, after the recovery that every open does
+// (what a process that died left in the pair is put right first).
 KeyDefinition storedDefinition(const std::string& base, IndexDefinition& block) {
-    DataFile data;
-    data.open(base + ".DAT");
-    PairLock lock(data, false);
-    IndexStore index;
-    index.open(base + ".IDX", false);
-    block = index.block();
-    return index.definition();
+    FilePair pair;
+    pair.open(base);
+    block = pair.block();
+    return pair.definition();
 }
 
 struct LoadLine {
