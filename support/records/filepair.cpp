@@ -1,6 +1,8 @@
 // Reads, writes, open, build, recovery and close of one file pair.
 #include "support/records/filepair.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <random>
 #include <thread>
@@ -78,6 +80,7 @@ void FilePair::recover() {
         if (index_.building()) throwDamaged(indexPath() + ": its build did not finish");
         return;
     }
+    removeEmptyJournal();
     index_.begin();
     try {
         if (index_.building()) {
@@ -95,6 +98,18 @@ void FilePair::recover() {
     }
 }
 
+// An empty journal holds no transaction (a process that died as it began one leaves it so):
+// under the exclusive lock no other writer is in one, and the file would only keep the pair
+// from being moved or deleted.
+void FilePair::removeEmptyJournal() {
+    const std::string journal = indexPath() + "-journal";
+    const int fd = fileSystem().open(journal, O_RDONLY);
+    if (fd < 0) return;
+    const bool empty = fileSystem().size(fd) == 0;
+    fileSystem().close(fd);
+    if (empty) fileSystem().unlink(journal);
+}
+
 void FilePair::build(const std::string& base, const IndexDefinition& block, bool batched) {
     if (!readIndexDefinition(block)) throwDamaged(base + ": the index definition is not valid");
     base_ = base;
@@ -109,12 +124,7 @@ void FilePair::build(const std::string& base, const IndexDefinition& block, bool
         removeIfPresent(fresh);
         removeIfPresent(fresh + "-journal");
         IndexStore::create(fresh, block, true);
-        removeIfPresent(indexPath());
-        removeIfPresent(indexPath() + "-journal");
-        if (fileSystem().rename(fresh, indexPath()) < 0)
-            throwSystemError("cannot create " + indexPath());
-        if (fileSystem().syncDirectory(indexPath()) < 0)
-            throwSystemError("cannot create " + indexPath());
+        IndexStore::replace(fresh, indexPath());
         index_.open(indexPath(), true);
         data_.setRecordLength(index_.definition().recordLength);
         data_.truncateTo(0);

@@ -156,6 +156,7 @@ class FilePair {
     void writeBatchSlots();
     void requireBatch();
     void recover();
+    void removeEmptyJournal();
     // Before a write: the pair's hold, shared, for the write's length. Waits while another
     // process holds the pair (a run that replaces it) and, with `follow`, opens the pair again
     // when that run replaced or deleted it meanwhile; error 249 when the wait is too long.

@@ -117,6 +117,22 @@ void IndexStore::create(const std::string& path, const IndexDefinition& block, b
     if (rc != SQLITE_OK) throwSqliteError(nullptr, rc, path);
 }
 
+void IndexStore::replace(const std::string& fresh, const std::string& target) {
+    const std::string journal = target + "-journal";
+    if (fileSystem().exists(journal)) {
+        try {
+            IndexStore old;
+            old.open(target, true);
+        } catch (const RecordError&) {
+            // An old index that does not open is replaced as it is.
+        }
+        if (fileSystem().unlink(journal) < 0 && errno != ENOENT)
+            throwSystemError("cannot remove " + journal);
+    }
+    if (fileSystem().rename(fresh, target) < 0) throwSystemError("cannot create " + target);
+    if (fileSystem().syncDirectory(target) < 0) throwSystemError("cannot create " + target);
+}
+
 void IndexStore::open(const std::string& path, bool writable) {
     close();
     path_ = path;

@@ -43,6 +43,11 @@ class IndexStore {
     // Writes a new, empty index file at path (which must not exist) for the definition.
     static void create(const std::string& path, const IndexDefinition& block, bool building);
 
+    // Puts the complete index file `fresh` in place of `target` in one rename, synced. A journal
+    // of the old index is first rolled back into it, when it opens at all, and removed: a
+    // journal belongs to the database it was written for and must never meet the new one.
+    static void replace(const std::string& fresh, const std::string& target);
+
     // Opens an existing index file (53 when missing, 230 when it is not one of ours).
     void open(const std::string& path, bool writable);
     void close();

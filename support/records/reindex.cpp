@@ -69,11 +69,7 @@ long rebuildIndex(const std::string& base, const IndexDefinition& block) {
         removeIfPresent(fresh + "-journal");
         throw;
     }
-    // The old index and its journal go together: the journal belongs to the file it replaces.
-    removeIfPresent(target);
-    removeIfPresent(target + "-journal");
-    if (fileSystem().rename(fresh, target) < 0) throwSystemError("cannot create " + target);
-    if (fileSystem().syncDirectory(target) < 0) throwSystemError("cannot create " + target);
+    IndexStore::replace(fresh, target);
     return live;
 }
 

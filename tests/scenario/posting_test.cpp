@@ -79,6 +79,16 @@ TEST_F(Posting, AfterACompletedPostingTheNextFirstStartFindsNothingToPost) {
     EXPECT_EQ(untouchedFiles(scenario), posted);
 }
 
+// A process that died as it began a transaction leaves an empty database journal: it holds
+// nothing, goes at the next open and stops no posting.
+TEST_F(Posting, AnEmptyJournalLeftBesideTheMasterDoesNotStopThePosting) {
+    writeFile(scenario.dataPath() + "THMASTER.IDX-journal", "");
+    runFromMenu("5 Enter idle 13 snap DONE Esc x Esc");
+    EXPECT_TRUE(shows(scenario, "DONE", PostedMessage)) << scenario.snapshot("DONE");
+    EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_posted.txt"));
+    EXPECT_FALSE(std::ifstream(scenario.dataPath() + "THMASTER.IDX-journal").good());
+}
+
 TEST_F(Posting, TheFirstStartAsksForACopyOfTheMaster) {
     scenario.setKeys("Enter");
     const RunResult result = scenario.run("HXFXFER");

@@ -178,6 +178,33 @@ TEST_F(VelmoData, ReindexRefusesDataThatDoesNotFit) {
     EXPECT_FALSE(std::ifstream(path("THMASTER.IDX-new")).good());
 }
 
+// The rebuilt index replaces the old one in one rename: a kill at any rename or sync of the
+// reindex leaves a pair that opens with every record.
+TEST_F(VelmoData, ReindexKilledAtEachRenameOrSyncLeavesAPairThatOpens) {
+    createMaster();
+    writeAll(path("in.txt"), "AAAA\nBBBB\nCCCC\n");
+    ASSERT_EQ(tool("load " + dir.path() + " THMASTER " + path("in.txt")).status, 0);
+    const std::string records = dump();
+    const std::string data = readAll(path("THMASTER.DAT")), index = readAll(path("THMASTER.IDX"));
+    const std::string shim = std::string("LD_PRELOAD=") + VELMO_KILLAT_LIBRARY +
+                             " ASAN_OPTIONS=verify_asan_link_order=0 ";
+    const std::string reindex = "reindex " + dir.path() + " THMASTER --length 20 --key 1:4,5:2+8:1";
+    const std::string command = std::string(VELMO_BIN_DIR) + "/velmo-data " + reindex;
+    ASSERT_EQ(std::system((shim + "KILLAT_COUNT=" + path("calls") + " " + command + " >/dev/null")
+                              .c_str()),
+              0);
+    const int calls = std::stoi(readAll(path("calls")));
+    ASSERT_GT(calls, 1);
+    for (int call = 1; call <= calls; ++call) {
+        writeAll(path("THMASTER.DAT"), data);
+        writeAll(path("THMASTER.IDX"), index);
+        std::system(
+            (shim + "KILLAT_CALL=" + std::to_string(call) + " " + command + " >/dev/null 2>&1")
+                .c_str());
+        EXPECT_EQ(dump(), records) << "killed at call " << call;
+    }
+}
+
 TEST_F(VelmoData, UsageErrorsExitWithStatus2) {
     for (const char* arguments :
          {"", "frobnicate a b", "dump onlyone", "create d N --length 20", "create d N --key 1:4",
