@@ -67,9 +67,17 @@ void FilePair::open(const std::string& base, bool batched) {
         // As in a build: the pair stays locked, and a crash before close leaves it "building",
         // so that its next open goes back to the index's records.
         batchHeld_ = holdForWrite(false);
+        if (batchHeld_ && !data_.stillNamed()) {
+            // Replaced while this open waited for it: the batch goes to the pair now named so.
+            close();
+            open(base, batched);
+            return;
+        }
         data_.lock(true);
         index_.begin();
         index_.setBuilding(true);
+        index_.commit();
+        index_.begin();
         batched_ = batchLocked_ = true;
         batchToken_ = static_cast<int64_t>(++nextToken_);
     }
@@ -192,6 +200,29 @@ void FilePair::close() {
         throw;
     }
     release();
+}
+
+void FilePair::discardBatch() {
+    if (!batched_ || !data_.isOpen()) {
+        close();
+        return;
+    }
+    batch_ = BatchSlots();
+    index_.rollback();
+    try {
+        // As the recovery of a batch that died: the records it wrote past the old end go.
+        index_.begin();
+        data_.truncateTo(index_.slotCount());
+        data_.sync();
+        index_.setBuilding(false);
+        index_.commit();
+    } catch (...) {
+        batched_ = false;
+        close();
+        throw;
+    }
+    batched_ = false;
+    close();
 }
 
 long FilePair::liveCount() {

@@ -33,6 +33,9 @@ class FilePair {
     // written in one transaction that ends, with one sync, at close.
     void build(const std::string& base, const IndexDefinition& block, bool batched);
     void close();
+    // Closes a batched pair keeping none of the batch's writes: the index goes back to what it
+    // was at the open and the data file to its length then. Any other pair is simply closed.
+    void discardBatch();
 
     // From now on writes go in groups: up to MaxGroupWrites writes, or as many as come within
     // MaxGroupTime, in one transaction under the exclusive lock, their slots written and synced

@@ -277,6 +277,18 @@ int16_t RecordService::endGroups() {
     return failure;
 }
 
+void RecordService::discardBatch(RecordRequest& request) {
+    auto found = state().files.find(request.OpenHandle);
+    const bool open = fileOf(request) != nullptr;
+    request.OpenHandle = 0;
+    request.StateHandle = 0;
+    if (!open) return;
+    OpenFile file = std::move(found->second);
+    state().files.erase(found);
+    releaseFileNumber(*file.numbers, file.dataFileNumber);
+    file.pair->discardBatch();
+}
+
 void RecordService::closeAll() {
     while (!state().files.empty()) {
         try {

@@ -112,6 +112,11 @@ class RecordService {
     // before every wait for the operator.
     int16_t endGroups();
 
+    // Closes a file opened with batched writes and keeps none of them: the pair is as it was
+    // before the open (for adds; a file built by that open is empty). For a load that must be
+    // all or nothing. Any other file is simply closed.
+    void discardBatch(RecordRequest& request);
+
     // Closes every file still open (at the end of a program).
     void closeAll();
 

@@ -205,6 +205,52 @@ TEST_F(VelmoData, ReindexKilledAtEachRenameOrSyncLeavesAPairThatOpens) {
     }
 }
 
+// A load is one batch: killed at any rename or sync it leaves the pair as it was or wholly
+// loaded, and the same load can simply be run again.
+TEST_F(VelmoData, LoadKilledAtEachRenameOrSyncIsAllOrNothingAndRunsAgain) {
+    createMaster();
+    writeAll(path("old.txt"), "AAAA\n");
+    ASSERT_EQ(tool("load " + dir.path() + " THMASTER " + path("old.txt")).status, 0);
+    const std::string before = dump();
+    const std::string data = readAll(path("THMASTER.DAT")), index = readAll(path("THMASTER.IDX"));
+    writeAll(path("in.txt"), "BBBB\nCCCC\nDDDD\n");
+    const std::string shim = std::string("LD_PRELOAD=") + VELMO_KILLAT_LIBRARY +
+                             " ASAN_OPTIONS=verify_asan_link_order=0 ";
+    const std::string load = std::string(VELMO_BIN_DIR) + "/velmo-data load " + dir.path() +
+                             " THMASTER " + path("in.txt");
+    ASSERT_EQ(std::system((shim + "KILLAT_COUNT=" + path("calls") + " " + load).c_str()), 0);
+    const std::string loaded = dump();
+    const int calls = std::stoi(readAll(path("calls")));
+    for (int call = 1; call <= calls; ++call) {
+        writeAll(path("THMASTER.DAT"), data);
+        writeAll(path("THMASTER.IDX"), index);
+        std::remove(path("THMASTER.IDX-journal").c_str());
+        std::system(
+            (shim + "KILLAT_CALL=" + std::to_string(call) + " " + load + " >/dev/null 2>&1").c_str());
+        const std::string after = dump();
+        EXPECT_TRUE(after == before || after == loaded) << "killed at call " << call << ":\n"
+                                                        << after;
+        if (after == before) {
+            EXPECT_EQ(tool("load " + dir.path() + " THMASTER " + path("in.txt")).status, 0);
+            EXPECT_EQ(dump(), loaded) << "killed at call " << call;
+        }
+        EXPECT_EQ(tool("check " + dir.path() + " THMASTER").status, 0) << "call " << call;
+    }
+}
+
+// Record numbers are 16-bit: a load that would pass 32767 records is refused whole.
+TEST_F(VelmoData, LoadPastTheMostRecordsIsRefusedAndAddsNothing) {
+    ASSERT_EQ(tool("create " + dir.path() + " THMASTER --length 5 --key 1:5").status, 0);
+    std::string lines;
+    for (int n = 1; n <= 32768; ++n) lines += std::to_string(10000 + n) + "\n";
+    writeAll(path("in.txt"), lines);
+    const ToolRun load = tool("load " + dir.path() + " THMASTER " + path("in.txt"));
+    EXPECT_EQ(load.status, 1);
+    EXPECT_NE(load.err.find("error 247"), std::string::npos) << load.err;
+    EXPECT_EQ(dump(), "");
+    EXPECT_EQ(tool("check " + dir.path() + " THMASTER").out, "THMASTER: sound, 0 records\n");
+}
+
 TEST_F(VelmoData, UsageErrorsExitWithStatus2) {
     for (const char* arguments :
          {"", "frobnicate a b", "dump onlyone", "create d N --length 20", "create d N --key 1:4",

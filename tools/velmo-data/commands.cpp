@@ -35,8 +35,18 @@ class ServiceFile {
     }
     ~ServiceFile() {
         if (request_.OpenHandle == 0) return;
-        request_.Operation = op::Close;  // on the way out of a failure: nothing more to report
+        // On the way out of a failure: nothing more to report.
+        if (batched_) {
+            RecordService::get().discardBatch(request_);
+            return;
+        }
+        request_.Operation = op::Close;
         RecordService::get().perform(request_, context_);
+    }
+    // The next open writes in one batch, which a failure before close() discards whole.
+    void batchWrites() {
+        RecordService::get().requestBatchedWrites(context_.dataPath, request_.FileName);
+        batched_ = true;
     }
     ServiceFile(const ServiceFile&) = delete;
     ServiceFile& operator=(const ServiceFile&) = delete;
@@ -59,6 +69,7 @@ class ServiceFile {
     RecordRequest request_;
     RecordContext context_{};
     FileNumberTable numbers_ = FileNumberTable(HighestFileNumber + 1, 0);
+    bool batched_ = false;
 };
 
 std::string basePath(const std::string& folder, const std::string& name) {
@@ -138,9 +149,11 @@ int loadFile(const std::string& folder, const std::string& name, const std::stri
     const KeyDefinition definition = storedDefinition(base, block);
     const std::vector<LoadLine> lines = readLoadFile(source, definition.recordLength);
 
-    // Every line is checked before the first is added, so that a bad load changes nothing.
-    // The adds are the ordinary durable ones: another station may have the file open.
+    // Every line is checked before the first is added, so that a bad load changes nothing, and
+    // the adds are one batch under the pair's lock: all of them land, with one sync at the end,
+    // or (a failure, a crash) none.
     ServiceFile file(folder, name);
+    file.batchWrites();
     file.run(op::Open);
     std::set<std::string> keys;
     for (const LoadLine& line : lines) {
