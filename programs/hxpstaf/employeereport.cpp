@@ -1,6 +1,7 @@
 // The employee time history report.
 #include "programs/hxpstaf/employeereport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/numbers.h"
@@ -123,7 +124,8 @@ void EmployeeReport::buildCategoryTable() {
     }
     if (k > MemorySlots) {
         categories_.usesWorkFile = true;
-        workFile_.create(program_.dataFile("HXPSTAF." + program_.stationSuffix()));
+        workFile_.create(program_.dataFile("HXPSTAF." + program_.stationSuffix()),
+                         std::max(WorkRecordCount, k - MemorySlots));
     }
 }
 

@@ -52,8 +52,9 @@ WorkFile::~WorkFile() {
     if (fd_ >= 0) fileSystem().close(fd_);
 }
 
-void WorkFile::create(const std::string& path) {
+void WorkFile::create(const std::string& path, int records) {
     path_ = path;
+    records_ = records;
     number_ = layer_.takeFileNumber();
     fd_ = fileSystem().open(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd_ < 0) fail("create");
@@ -61,7 +62,7 @@ void WorkFile::create(const std::string& path) {
 }
 
 void WorkFile::clear() {
-    const std::string blank(static_cast<size_t>(WorkRecordCount) * WorkRecordLength, ' ');
+    const std::string blank(static_cast<size_t>(records_) * WorkRecordLength, ' ');
     if (fileSystem().pwrite(fd_, blank.data(), blank.size(), 0) !=
         static_cast<ssize_t>(blank.size())) {
         fail("write");

@@ -85,6 +85,16 @@ TEST(EmployeeReport, CategoriesBeyondFourHundredAreSummedInTheWorkFileWhichIsDel
     EXPECT_FALSE(scenario.exists("HXPSTAF.001"));
 }
 
+// With categories 000 to 970, category 970 is the 571st beyond the 400 kept in memory: the work
+// file holds a record for it, and every record is blank again for the next employee.
+TEST(EmployeeReport, EveryWorkFileRecordIsClearedForTheNextEmployee) {
+    StaffScenario scenario("      S", "widerange");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.out, "next: KVXDISPL\n") << result.err;
+    expectGolden(scenario.reportFile(), Golden + "staff-widerange.prn");
+    EXPECT_FALSE(scenario.exists("HXPSTAF.001"));
+}
+
 // The projected column of employee 000's one line (40.00 hours, 800.00 payroll to date) and
 // the heading's month name, by first month, report month and report year.
 TEST(EmployeeReport, ProjectionFollowsTheAgencyYearAndLeapYears) {
