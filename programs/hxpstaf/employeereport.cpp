@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/numbers.h"
+#include "frame/reportyear.h"
 #include "frame/run.h"
 #include "programs/hxpstaf/reportlines.h"
 #include "report/mask.h"
@@ -165,11 +166,10 @@ void EmployeeReport::closeFiles() {
 void EmployeeReport::readProjection() {
     program_.request.KeyNumber = 0;
     layer_.perform(runControl_, op::First);
-    const std::string year = runControl_.get(RunControlRecord::ReportYear);
     projection_ =
         projectYear(static_cast<int>(readNumber(runControl_.get(RunControlRecord::FirstMonth))),
                     static_cast<int>(readNumber(runControl_.get(RunControlRecord::ReportMonth))),
-                    static_cast<int>(readNumber(year.substr(2, 2))), tables_);
+                    lastTwoYearDigits(runControl_.get(RunControlRecord::ReportYear)), tables_);
 }
 
 void EmployeeReport::printOwnHeading() {

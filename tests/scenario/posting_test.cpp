@@ -118,6 +118,22 @@ const Precondition Preconditions[] = {
      "You must close the month in Production Billing before you can continue."},
     {"MonthBlank", "PBTRCTL.DAT", "  ,\"1987\"\r\n",
      "You must close the month in Production Billing before you can continue."},
+    {"MonthWithExponent", "PBTRCTL.DAT", "1e1,\"2026\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthWithDecimals", "PBTRCTL.DAT", "3.5,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthOfThreeDigits", "PBTRCTL.DAT", "003,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthNotANumber", "PBTRCTL.DAT", "x3,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearNotDigits", "PBTRCTL.DAT", "12,\"abcd\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearOfThreeDigits", "PBTRCTL.DAT", "12,\"198\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearBlank", "PBTRCTL.DAT", "12,\"\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearWithABlankInside", "PBTRCTL.DAT", "12,\"19 87\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
     {"FirstMonthZero", "THRUNCTL", "0999000287\n",
      "You must set the Time History Control file before posting."},
     {"FirstMonthThirteen", "THRUNCTL", "0999130287\n",
@@ -186,6 +202,26 @@ TEST_F(Posting, AtTheStartOfANewYearOneStartPostsIntoAnEmptyMaster) {
     EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_newyear.txt"));
     EXPECT_EQ(dump(scenario, "THRUNCTL"), golden("runcontrol_newyear.txt"));
     EXPECT_EQ(dump(scenario, "PBTRINT"), "");
+}
+
+// The closed month and its year of two or four digits go into the run control as written,
+// left-justified (here at the start of a new year, which the run control's first month 01 makes
+// one start).
+TEST_F(Posting, TheClosedMonthGoesIntoTheRunControlAsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1,87\r\n", "0999011 87  "},
+        {"\"01\",\"1988\"\r\n", "099901011988"},
+        {" 1 , 88 \r\n", "0999011 88  "},
+    };
+    for (const auto& [period, runControl] : cases) {
+        Scenario posting;
+        loadPostingData(posting);
+        writeMenuHandOver(posting);
+        writeFile(posting.dataPath() + "PBTRCTL.DAT", period);
+        posting.setKeys("Enter idle 9 snap DONE Esc");
+        EXPECT_EQ(posting.run("HXFXFER").out, "next: LEDGPOST\n") << period;
+        EXPECT_EQ(dump(posting, "THRUNCTL").substr(0, 12), runControl) << period;
+    }
 }
 
 TEST_F(Posting, AFailedCopyPostsNothing) {

@@ -112,6 +112,13 @@ TEST(EmployeeReport, ProjectionFollowsTheAgencyYearAndLeapYears) {
         {"000102011989", "-JANUARY-", "      40.00         800.00"},
         // July to December 87: the agency year's February lies in 88, 366 over 184.
         {"000107121987", "DECEMBER-", "      79.57       1,591.30"},
+        // A two-digit year as the posting stores it, left-justified or right-justified: the
+        // year ending in 87 has 365 days, the one ending in 88 366.
+        {"0001060687  ", "--JUNE---", "     486.67       9,733.33"},
+        // 365 / 31 as a float is 11.7741938: 800 times it is 9,419.355.
+        {"0001010187  ", "-JANUARY-", "     470.97       9,419.36"},
+        {"0001070688  ", "--JUNE---", "      40.00         800.00"},
+        {"00010606  88", "--JUNE---", "     488.00       9,760.00"},
     };
     for (const Case& c : cases) {
         StaffScenario scenario("000   S", "staff",
