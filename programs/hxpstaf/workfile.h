@@ -38,7 +38,8 @@ class WorkFile {
     void remove();
 
   private:
-    [[noreturn]] void fail(const std::string& step);
+    // Raises the system's error for the failed step, naming the file and the step.
+    [[noreturn]] void fail(int16_t operation, const std::string& step);
 
     Program& program_;
     RecordFileLayer& layer_;

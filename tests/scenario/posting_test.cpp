@@ -2,6 +2,7 @@
 // program, HXFXFER again and the ledger stand-in, with one key script, compared with the
 // results worked out by hand in tests/scenario/posting/golden.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -180,12 +181,47 @@ TEST_F(Posting, EscAtTheFirstPromptEndsWithoutAnyCheck) {
     EXPECT_EQ(untouchedFiles(scenario), before);
 }
 
-TEST_F(Posting, AMissingBillingPeriodFileGoesToTheErrorTrapAndBackToTheMenu) {
-    std::remove((scenario.dataPath() + "PBTRCTL.DAT").c_str());
+// A billing-period file that is missing or ends before its year goes to the error trap, which
+// names the file and its read, and back to the menu.
+TEST_F(Posting, AnUnreadableBillingPeriodFileGoesToTheErrorTrapAndBackToTheMenu) {
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, "ERROR 53: File not found"},
+        {"", "ERROR 62: Input past end of file"},
+        {"3\r\n", "ERROR 62: Input past end of file"},
+    };
+    for (const auto& [text, error] : cases) {
+        Scenario posting;
+        loadPostingData(posting);
+        writeMenuHandOver(posting);
+        const std::string period = posting.dataPath() + "PBTRCTL.DAT";
+        if (text)
+            writeFile(period, text);
+        else
+            std::remove(period.c_str());
+        const std::string files = untouchedFiles(posting);
+        posting.setKeys("Enter snap ERROR Enter");
+        const RunResult result = posting.run("HXFXFER");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        for (const std::string& shown :
+             {std::string(error), std::string("File:       PBTRCTL.DAT "),
+              std::string("Operation:  76 (read) ")}) {
+            EXPECT_TRUE(shows(posting, "ERROR", shown)) << shown << "\n"
+                                                        << posting.snapshot("ERROR");
+        }
+        EXPECT_EQ(posting.readHandOver().CopyMode, "");
+        EXPECT_EQ(untouchedFiles(posting), files);
+    }
+}
+
+// The copy instruction file cannot be written (a folder of its name is in the way): the error
+// report names the file with its station and the write.
+TEST_F(Posting, ACopyInstructionFileThatCannotBeWrittenIsNamedWithItsStation) {
+    ASSERT_EQ(::mkdir((scenario.dataPath() + "KVXCOPY.001").c_str(), 0775), 0);
     scenario.setKeys("Enter snap ERROR Enter");
     const RunResult result = scenario.run("HXFXFER");
     EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
-    EXPECT_TRUE(shows(scenario, "ERROR", "53")) << scenario.snapshot("ERROR");
+    EXPECT_TRUE(shows(scenario, "ERROR", "File:       KVXCOPY.001 ")) << scenario.snapshot("ERROR");
+    EXPECT_TRUE(shows(scenario, "ERROR", "Operation:  77 (write) "));
     EXPECT_EQ(scenario.readHandOver().CopyMode, "");
     EXPECT_EQ(untouchedFiles(scenario), before);
 }

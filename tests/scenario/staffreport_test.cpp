@@ -278,6 +278,23 @@ TEST(EmployeeReport, CategoryAboveTheTableIsAProgramErrorThatReturnsToTheMenu) {
     }
 }
 
+// The report file or the work file cannot be written (a folder of its name is in the way): the
+// error report names the file with its station and the write, and the menu follows.
+TEST(EmployeeReport, AFileThatCannotBeWrittenIsNamedWithItsStation) {
+    const std::pair<const char*, const char*> cases[] = {{"staff", "REPORT.001"},
+                                                         {"overflow", "HXPSTAF.001"}};
+    for (const auto& [fixture, name] : cases) {
+        StaffScenario scenario("      S", fixture);
+        ASSERT_EQ(::mkdir((scenario.dataPath() + name).c_str(), 0775), 0);
+        scenario.setKeys("snap ERROR Enter");
+        const RunResult result = scenario.run("HXPSTAF");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << name << result.err;
+        const std::string screen = scenario.snapshot("ERROR");
+        EXPECT_NE(screen.find(std::string(name) + " "), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Operation:  77 (write) "), std::string::npos) << screen;
+    }
+}
+
 TEST(EmployeeReport, FailingPrinterAnsweredWithEnterGoesOnAndEndsWithTheMenu) {
     StaffScenario scenario("ABC   P");
     scenario.setEnvironment("VELMO_PRINTER", "|false");
