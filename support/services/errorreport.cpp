@@ -129,18 +129,18 @@ constexpr int TextWidth = Inside - 2;
 // "/" that fits (a path), else at the width. Lines after the first start with `indent` blanks,
 // so that a value goes on under itself.
 std::vector<std::string> wrapped(const std::string& text, size_t indent) {
+    const size_t width = TextWidth;
     std::vector<std::string> lines;
     std::string rest = text;
-    size_t width = TextWidth;
     while (rest.size() > width) {
-        size_t cut = rest.rfind(' ', width);
-        size_t next = cut;
-        if (cut == std::string::npos || cut <= indent) {
-            const size_t slash = rest.rfind('/', width - 1);
-            cut = slash == std::string::npos || slash <= indent ? width : slash + 1;
-            next = cut;
-        } else {
-            next = cut + 1;
+        const size_t blank = rest.rfind(' ', width);
+        const size_t slash = rest.rfind('/', width - 1);
+        size_t cut = width, next = width;
+        if (blank != std::string::npos && blank > indent) {
+            cut = blank;
+            next = blank + 1;
+        } else if (slash != std::string::npos && slash > indent) {
+            cut = next = slash + 1;
         }
         lines.push_back(rest.substr(0, cut));
         rest = std::string(indent, ' ') + rest.substr(next);
