@@ -98,9 +98,11 @@ void EmployeeReport::readOptions() {
     frame_.state.OutputName = frame_.outputName();
 }
 
-int EmployeeReport::categoryNumber(const std::string& field) const {
+int EmployeeReport::categoryNumber(const std::string& field, const FileSlot& file) {
     const long number = std::lround(readNumber(field));
     if (number < 0 || number > HighestTableCategory) {
+        // The master's operations leave the report output's name for a printing error.
+        program_.request.FileName = file.file.name;
         throw ProgramError(OutOfRange, "billing category " + field + " above " +
                                            std::to_string(HighestTableCategory));
     }
@@ -111,9 +113,10 @@ void EmployeeReport::buildCategoryTable() {
     program_.request.KeyNumber = 0;
     layer_.perform(billingControl_, op::Open);
     layer_.perform(billingControl_, op::First);
-    categories_.lowest = categoryNumber(billingControl_.get(BillingControlRecord::LowestCategory));
+    categories_.lowest =
+        categoryNumber(billingControl_.get(BillingControlRecord::LowestCategory), billingControl_);
     categories_.highest =
-        categoryNumber(billingControl_.get(BillingControlRecord::HighestCategory));
+        categoryNumber(billingControl_.get(BillingControlRecord::HighestCategory), billingControl_);
     layer_.perform(billingControl_, op::Close);
 
     int k = 0;
@@ -249,7 +252,7 @@ void EmployeeReport::accumulate() {
         makeCurrent(code);
     }
     showProgress(ReadingText, master_.get(BillingCategory), program_.FieldColours);
-    const int category = categoryNumber(master_.get(BillingCategory));
+    const int category = categoryNumber(master_.get(BillingCategory), master_);
     if (previousUsedStaging_ && (category != previousCategory_ || code != currentEmployee_)) {
         mergeStaging();
     }

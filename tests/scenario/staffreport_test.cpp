@@ -273,8 +273,11 @@ TEST(EmployeeReport, CategoryAboveTheTableIsAProgramErrorThatReturnsToTheMenu) {
         scenario.setKeys(fault.keys);
         const RunResult result = scenario.run("HXPSTAF");
         EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
-        EXPECT_NE(scenario.snapshot("ERROR").find(" 9"), std::string::npos)
-            << scenario.snapshot("ERROR");
+        const std::string screen = scenario.snapshot("ERROR");
+        EXPECT_NE(screen.find("ERROR 9: "), std::string::npos) << screen;
+        // The file whose record holds the category.
+        EXPECT_NE(screen.find(std::string("File:       ") + fault.file + " "), std::string::npos)
+            << screen;
     }
 }
 
