@@ -100,6 +100,13 @@ void Program::tone(int hertz, int milliseconds) {
     Console::get().tone(hertz, milliseconds);
 }
 
+void Program::nameFileStep(int16_t step, const std::string& fileName) {
+    request.Operation = step;
+    request.FileName = fileName;
+    request.Status = 0;
+    request.DetailCode = 0;
+}
+
 void Program::reportError(int errorNumber) {
     ErrorDetails details{errorNumber, request.Status,    request.DetailCode,
                          Station,     request.Operation, request.FileName};

@@ -78,6 +78,10 @@ class Program {
     void bell();
     void tone(int hertz, int milliseconds);
 
+    // Before a file step that the program performs itself (a code of support/services'
+    // filestep): the request block names the step and the file, so that an error report of its
+    // failure shows them.
+    void nameFileStep(int16_t step, const std::string& fileName);
     // The support module's error report for an error, with the request block's details.
     void reportError(int errorNumber);
 };

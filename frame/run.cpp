@@ -51,7 +51,7 @@ void saveArea(Program& program) {
     try {
         saveHandOver(program.area, program.handOverPath);
     } catch (const HandOverError& failure) {
-        program.request.FileName = program.handOverPath;
+        program.nameFileStep(filestep::Write, program.handOverPath);
         throw ProgramError(dosErrorFromErrno(errno), failure.what());
     }
 }
@@ -60,7 +60,7 @@ void saveArea(Program& program) {
 
 void startProgram(Program& program, const std::string& name) {
     if (!isProgramName(name)) {
-        program.request.FileName = name.substr(0, 8);
+        program.nameFileStep(filestep::Start, name.substr(0, 8));
         throw ProgramError(53, "not a program name: " + name);
     }
     saveArea(program);
@@ -73,7 +73,7 @@ void startProgram(Program& program, const std::string& name) {
     }
     const std::string path = programPath(name);
     if (::access(path.c_str(), X_OK) != 0) {
-        program.request.FileName = name;
+        program.nameFileStep(filestep::Start, name);
         throw ProgramError(53, "cannot start " + path);
     }
     console.handOver();
@@ -81,7 +81,7 @@ void startProgram(Program& program, const std::string& name) {
     char* const arguments[] = {const_cast<char*>(name.c_str()), nullptr};
     ::execv(path.c_str(), arguments);
     const int failure = errno;
-    program.request.FileName = name;
+    program.nameFileStep(filestep::Start, name);
     throw ProgramError(dosErrorFromErrno(failure), "cannot start " + path);
 }
 

@@ -19,6 +19,18 @@ struct MaskItem {
     bool commas = false;
 };
 
+bool pointStartsDecimals(std::string_view mask, size_t point) {
+    return point + 1 < mask.size() && mask[point + 1] == '#';
+}
+
+// Whether the commas from here on are followed by a "#" or by a point that starts decimals.
+bool fieldGoesOnAfterCommas(std::string_view mask, size_t comma) {
+    size_t after = comma;
+    while (after < mask.size() && mask[after] == ',') ++after;
+    if (after == mask.size()) return false;
+    return mask[after] == '#' || (mask[after] == '.' && pointStartsDecimals(mask, after));
+}
+
 MaskItem itemAt(std::string_view mask, size_t position) {
     MaskItem item;
     const char c = mask[position];
@@ -38,18 +50,18 @@ MaskItem itemAt(std::string_view mask, size_t position) {
             item.width = static_cast<int>(item.length);
         }
     } else if (c == '#') {
-        // A "," or "." belongs to the field only when a "#" follows it.
+        // A "." belongs to the field only when a "#" follows it; a "," (any number of them)
+        // only before the point and when the field goes on after it.
         item.kind = MaskItem::NumberField;
         bool point = false;
         size_t end = position;
         while (end < mask.size()) {
             const char here = mask[end];
-            const bool digitFollows = end + 1 < mask.size() && mask[end + 1] == '#';
             if (here == '#') {
                 if (point) ++item.decimals;
-            } else if (here == ',' && !point && digitFollows) {
+            } else if (here == ',' && !point && fieldGoesOnAfterCommas(mask, end)) {
                 item.commas = true;
-            } else if (here == '.' && !point && digitFollows) {
+            } else if (here == '.' && !point && pointStartsDecimals(mask, end)) {
                 point = true;
             } else {
                 break;
@@ -98,7 +110,8 @@ std::string formatNumberField(double value, int width, int decimals, bool commas
     if (!std::isfinite(value)) return "%" + std::string(std::isnan(value) ? "NAN" : "INF");
     const double rounded = awayFromHalf(value, decimals);
     const std::string digits = fixedDigits(std::fabs(rounded), decimals);
-    const bool negative = rounded < 0 && digits.find_first_of("123456789") != std::string::npos;
+    // A negative value keeps its sign also when it rounds to zero.
+    const bool negative = value < 0;
 
     const size_t point = digits.find('.');
     std::string whole = digits.substr(0, point);

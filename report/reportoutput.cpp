@@ -2,6 +2,7 @@
 #include "report/reportoutput.h"
 
 #include "report/reportstate.h"
+#include "support/services/frameservices.h"
 
 namespace velmo {
 
@@ -90,7 +91,7 @@ void ReportOutput::releaseNumber() {
 
 void ReportOutput::check(int error) {
     if (error == 0) return;
-    program_.request.FileName = name_;
+    program_.nameFileStep(filestep::Write, name_);
     if (!isPrinterError(error)) throw ProgramError(error, "report output " + name_);
     program_.showMessageOnLine25(program_.area.PrinterErrorText);
     program_.flushKeys();

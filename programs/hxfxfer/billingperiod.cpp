@@ -1,19 +1,39 @@
 // Reading the billing period.
 #include "programs/hxfxfer/billingperiod.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "frame/commatext.h"
 #include "frame/numbers.h"
 #include "frame/programerror.h"
+#include "frame/reportyear.h"
 #include "support/files/filesystem.h"
 #include "support/files/wholefile.h"
 
 namespace velmo {
 
 namespace {
+
 constexpr int InputPastEnd = 62;
+
+std::string withoutBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
+
+// One or two digits with a value of 1 to 12; 0 for anything else.
+int monthOf(const std::string& text) {
+    if (text.empty() || text.size() > 2) return 0;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return 0;
+    const int month = std::stoi(text);
+    return month >= 1 && month <= 12 ? month : 0;
+}
+
+}  // namespace
 
 int roundedValue(const std::string& text) {
     const double value = readNumber(text);
@@ -28,9 +48,9 @@ BillingPeriod readBillingPeriod(const std::string& path) {
     const auto fields = readCommaFields(text, 2);
     if (!fields) throw ProgramError(InputPastEnd, path + " ends before its month and year");
     BillingPeriod period;
-    period.monthText = (*fields)[0];
-    period.yearText = (*fields)[1];
-    period.month = roundedValue(period.monthText);
+    period.monthText = withoutBlanks((*fields)[0]);
+    period.yearText = withoutBlanks((*fields)[1]);
+    if (isYearText(period.yearText)) period.month = monthOf(period.monthText);
     return period;
 }
 

@@ -6,9 +6,11 @@
 namespace velmo {
 
 struct BillingPeriod {
-    std::string monthText;  // as read
-    std::string yearText;   // as read
-    int month = 0;          // the month text's value rounded to an integer
+    std::string monthText;  // as read, without the blanks around it
+    std::string yearText;   // as read, without the blanks around it
+    // The month, when the texts name a closed month (one or two digits 1 to 12, and a year of
+    // two or four digits); 0 otherwise.
+    int month = 0;
 };
 
 // Reads the first two comma-separated fields of the file. A file that cannot be read raises the

@@ -7,6 +7,7 @@
 #include "programs/hxfxfer/transaction.h"
 #include "support/files/filesystem.h"
 #include "support/files/wholefile.h"
+#include "support/services/frameservices.h"
 
 namespace velmo {
 
@@ -67,7 +68,7 @@ bool Posting::runControlHolds() {
 
 bool Posting::billingPeriodHolds() {
     const int number = layer_.takeFileNumber();
-    program_.request.FileName = "PBTRCTL";
+    program_.nameFileStep(filestep::Read, "PBTRCTL.DAT");
     try {
         period_ = readBillingPeriod(program_.dataFile("PBTRCTL.DAT"));
     } catch (...) {
@@ -102,7 +103,7 @@ void Posting::prepareNewMaster() {
     area.CopyStatus = 1;
     const int number = layer_.takeFileNumber();
     const std::string name = copyInstructionFileName(program_.stationSuffix());
-    program_.request.FileName = name.substr(0, 8);
+    program_.nameFileStep(filestep::Write, name);
     const int failure = writeWholeFile(program_.dataFile(name),
                                        copyInstructionText(masterCopyInstructions()), true);
     layer_.releaseFileNumber(number);

@@ -1,9 +1,11 @@
 // The employee time history report.
 #include "programs/hxpstaf/employeereport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/numbers.h"
+#include "frame/reportyear.h"
 #include "frame/run.h"
 #include "programs/hxpstaf/reportlines.h"
 #include "report/mask.h"
@@ -96,9 +98,11 @@ void EmployeeReport::readOptions() {
     frame_.state.OutputName = frame_.outputName();
 }
 
-int EmployeeReport::categoryNumber(const std::string& field) const {
+int EmployeeReport::categoryNumber(const std::string& field, const FileSlot& file) {
     const long number = std::lround(readNumber(field));
     if (number < 0 || number > HighestTableCategory) {
+        // The master's operations leave the report output's name for a printing error.
+        program_.request.FileName = file.file.name;
         throw ProgramError(OutOfRange, "billing category " + field + " above " +
                                            std::to_string(HighestTableCategory));
     }
@@ -109,9 +113,10 @@ void EmployeeReport::buildCategoryTable() {
     program_.request.KeyNumber = 0;
     layer_.perform(billingControl_, op::Open);
     layer_.perform(billingControl_, op::First);
-    categories_.lowest = categoryNumber(billingControl_.get(BillingControlRecord::LowestCategory));
+    categories_.lowest =
+        categoryNumber(billingControl_.get(BillingControlRecord::LowestCategory), billingControl_);
     categories_.highest =
-        categoryNumber(billingControl_.get(BillingControlRecord::HighestCategory));
+        categoryNumber(billingControl_.get(BillingControlRecord::HighestCategory), billingControl_);
     layer_.perform(billingControl_, op::Close);
 
     int k = 0;
@@ -123,7 +128,8 @@ void EmployeeReport::buildCategoryTable() {
     }
     if (k > MemorySlots) {
         categories_.usesWorkFile = true;
-        workFile_.create(program_.dataFile("HXPSTAF." + program_.stationSuffix()));
+        workFile_.create(program_.dataFile("HXPSTAF." + program_.stationSuffix()),
+                         std::max(WorkRecordCount, k - MemorySlots));
     }
 }
 
@@ -163,11 +169,10 @@ void EmployeeReport::closeFiles() {
 void EmployeeReport::readProjection() {
     program_.request.KeyNumber = 0;
     layer_.perform(runControl_, op::First);
-    const std::string year = runControl_.get(RunControlRecord::ReportYear);
     projection_ =
         projectYear(static_cast<int>(readNumber(runControl_.get(RunControlRecord::FirstMonth))),
                     static_cast<int>(readNumber(runControl_.get(RunControlRecord::ReportMonth))),
-                    static_cast<int>(readNumber(year.substr(2, 2))), tables_);
+                    lastTwoYearDigits(runControl_.get(RunControlRecord::ReportYear)), tables_);
 }
 
 void EmployeeReport::printOwnHeading() {
@@ -247,7 +252,7 @@ void EmployeeReport::accumulate() {
         makeCurrent(code);
     }
     showProgress(ReadingText, master_.get(BillingCategory), program_.FieldColours);
-    const int category = categoryNumber(master_.get(BillingCategory));
+    const int category = categoryNumber(master_.get(BillingCategory), master_);
     if (previousUsedStaging_ && (category != previousCategory_ || code != currentEmployee_)) {
         mergeStaging();
     }

@@ -26,7 +26,9 @@ class EmployeeReport {
   private:
     void readOptions();
     void buildCategoryTable();
-    int categoryNumber(const std::string& field) const;
+    // The number of a billing category field of the file; one the table cannot hold is a
+    // program error that names the file.
+    int categoryNumber(const std::string& field, const FileSlot& file);
     void runReport();
     void openFiles();
     void closeReportFiles();

@@ -7,6 +7,7 @@
 
 #include "frame/numbers.h"
 #include "support/files/filesystem.h"
+#include "support/services/frameservices.h"
 
 namespace velmo {
 
@@ -52,26 +53,27 @@ WorkFile::~WorkFile() {
     if (fd_ >= 0) fileSystem().close(fd_);
 }
 
-void WorkFile::create(const std::string& path) {
+void WorkFile::create(const std::string& path, int records) {
     path_ = path;
+    records_ = records;
     number_ = layer_.takeFileNumber();
     fd_ = fileSystem().open(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
-    if (fd_ < 0) fail("create");
+    if (fd_ < 0) fail(filestep::Write, "create");
     clear();
 }
 
 void WorkFile::clear() {
-    const std::string blank(static_cast<size_t>(WorkRecordCount) * WorkRecordLength, ' ');
+    const std::string blank(static_cast<size_t>(records_) * WorkRecordLength, ' ');
     if (fileSystem().pwrite(fd_, blank.data(), blank.size(), 0) !=
         static_cast<ssize_t>(blank.size())) {
-        fail("write");
+        fail(filestep::Write, "write");
     }
 }
 
 ColumnSums WorkFile::read(int record) {
     std::string text(WorkRecordLength, ' ');
     const ssize_t got = fileSystem().pread(fd_, text.data(), text.size(), offsetOf(record));
-    if (got < 0) fail("read");
+    if (got < 0) fail(filestep::Read, "read");
     // A record beyond the end of the file is blank.
     text.resize(static_cast<size_t>(got));
     return readWorkRecord(text);
@@ -81,7 +83,7 @@ void WorkFile::write(int record, const ColumnSums& sums) {
     const std::string text = workRecordText(sums);
     if (fileSystem().pwrite(fd_, text.data(), text.size(), offsetOf(record)) !=
         static_cast<ssize_t>(text.size())) {
-        fail("write");
+        fail(filestep::Write, "write");
     }
 }
 
@@ -94,9 +96,9 @@ void WorkFile::remove() {
     path_.clear();
 }
 
-void WorkFile::fail(const std::string& step) {
+void WorkFile::fail(int16_t operation, const std::string& step) {
     const int error = errno == 0 ? EIO : errno;
-    program_.request.FileName = path_.substr(path_.rfind('/') + 1);
+    program_.nameFileStep(operation, path_.substr(path_.rfind('/') + 1));
     throw ProgramError(dosErrorFromErrno(error), step + " " + path_);
 }
 

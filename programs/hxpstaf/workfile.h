@@ -1,4 +1,4 @@
-// The employee report's work file (HXPSTAF. + station in the data folder): 570 records of 90
+// The employee report's work file (HXPSTAF. + station in the data folder): records of 90
 // characters holding the sums of the categories beyond the 400 kept in memory, one record per
 // category, written and read through the file-system seam.
 #pragma once
@@ -10,6 +10,8 @@
 
 namespace velmo {
 
+// The file holds 570 records, or one for each category beyond the memory when there are more
+// (categories 000 to 970 need 571).
 constexpr int WorkRecordCount = 570;
 constexpr int WorkRecordLength = 90;
 
@@ -26,9 +28,9 @@ class WorkFile {
     WorkFile& operator=(const WorkFile&) = delete;
 
     // Takes a free file number, creates the file and writes its records blank.
-    void create(const std::string& path);
+    void create(const std::string& path, int records);
     bool isOpen() const { return fd_ >= 0; }
-    // Writes every record blank again.
+    // Writes every record blank again, so that no employee inherits another's sums.
     void clear();
     ColumnSums read(int record);
     void write(int record, const ColumnSums& sums);
@@ -36,13 +38,15 @@ class WorkFile {
     void remove();
 
   private:
-    [[noreturn]] void fail(const std::string& step);
+    // Raises the system's error for the failed step, naming the file and the step.
+    [[noreturn]] void fail(int16_t operation, const std::string& step);
 
     Program& program_;
     RecordFileLayer& layer_;
     std::string path_;
     int fd_ = -1;
     int number_ = 0;
+    int records_ = 0;
 };
 
 }  // namespace velmo

@@ -34,8 +34,9 @@ bool confirmed(Program& program) {
 }
 
 class YearEnd {
-public:
-    explicit YearEnd(Program& program) : program_(program), layer_(program), master_(files::THMASTER) {}
+  public:
+    explicit YearEnd(Program& program)
+        : program_(program), layer_(program), master_(files::THMASTER) {}
 
     void run() {
         program_.area.ProgramName = "HXUYREND";
@@ -52,13 +53,14 @@ public:
             closeMaster();
             return;
         }
-        const int16_t total = program_.request.RecordNumber;
+        // Without the time history files installed every master operation is skipped: the
+        // master is read as holding no records.
+        const int16_t total = master_.isOpen() ? program_.request.RecordNumber : int16_t{0};
 
         program_.drawFrame();
         program_.screen().write(5, 31, "Updating Time History Master file");
         ProgressDisplay progress(
-            program_.screen(),
-            ProgressColours{program_.NormalColours, program_.MessageColours},
+            program_.screen(), ProgressColours{program_.NormalColours, program_.MessageColours},
             [this](const std::string& text) { program_.showMessageOnLine25(text); }, clockNow);
         progress.setUp(total);
 
@@ -79,11 +81,12 @@ public:
     // The exit step of the error trap.
     void closeMaster() { layer_.perform(master_, op::Close); }
 
-private:
+  private:
     // Rewrites every record; true when the operator stopped it with Esc.
     bool updateAll(ProgressDisplay& progress) {
         bool terminated = false;
         int16_t status = layer_.perform(master_, op::First);
+        if (!master_.isOpen()) status = status::NotFound;
         while (status == 0 && !terminated) {
             copyMonthIntoYear(master_);
             // A record another station changed since it was read (status 80) keeps that

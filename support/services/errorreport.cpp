@@ -1,6 +1,8 @@
 // The error report: a window over the screen naming the error in plain words, the file, the
 // operation and the station; the screen underneath is kept in the caller's free area.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "support/services/frameservices.h"
 #include "support/terminal/console.h"
@@ -17,12 +19,16 @@ std::string errorMeaning(int errorNumber) {
             return "Device fault (printer)";
         case 27:
             return "Out of paper";
+        case 52:
+            return "Bad file number (a file used before it was opened)";
         case 53:
             return "File not found";
         case 57:
             return "Device input/output error";
         case 61:
             return "Disk full";
+        case 62:
+            return "Input past end of file";
         case 67:
             return "Too many files open";
         case 70:
@@ -86,6 +92,16 @@ std::string operationName(int operation) {
             return "start search";
         case 27:
             return "current key";
+        case filestep::Delete:
+            return "delete";
+        case filestep::Read:
+            return "read";
+        case filestep::Write:
+            return "write";
+        case filestep::Rename:
+            return "rename";
+        case filestep::Start:
+            return "start the next program";
         default:
             return operation >= 75 ? "file step of the program" : "other";
     }
@@ -108,22 +124,69 @@ void restoreCells(Screen& screen, const int16_t* area, const Screen::Saved& rest
     screen.restore(saved);
 }
 
-constexpr int Top = 8, Bottom = 17, Left = 10, Right = 71;
+// The window: columns 10 to 71, from row 8 down as far as its lines need; text from column 12.
+constexpr int Top = 8, Left = 10, Right = 71, LastRow = 23;
 constexpr int Inside = Right - Left - 1;
+constexpr int TextWidth = Inside - 2;
 
-void drawBox(Screen& screen) {
+// The text cut into lines of the text width: at the last blank that fits, else after the last
+// "/" that fits (a path), else at the width. Lines after the first start with `indent` blanks,
+// so that a value goes on under itself.
+std::vector<std::string> wrapped(const std::string& text, size_t indent) {
+    const size_t width = TextWidth;
+    std::vector<std::string> lines;
+    std::string rest = text;
+    while (rest.size() > width) {
+        const size_t blank = rest.rfind(' ', width);
+        const size_t slash = rest.rfind('/', width - 1);
+        size_t cut = width, next = width;
+        if (blank != std::string::npos && blank > indent) {
+            cut = blank;
+            next = blank + 1;
+        } else if (slash != std::string::npos && slash > indent) {
+            cut = next = slash + 1;
+        }
+        lines.push_back(rest.substr(0, cut));
+        rest = std::string(indent, ' ') + rest.substr(next);
+    }
+    lines.push_back(rest);
+    return lines;
+}
+
+void append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+void drawBox(Screen& screen, int bottom) {
     const char topLeft = static_cast<char>(201), topRight = static_cast<char>(187),
                bottomLeft = static_cast<char>(200), bottomRight = static_cast<char>(188),
                across = static_cast<char>(205), down = static_cast<char>(186);
     screen.write(Top, Left, topLeft + std::string(Inside, across) + topRight);
-    for (int row = Top + 1; row < Bottom; ++row) {
+    for (int row = Top + 1; row < bottom; ++row) {
         screen.write(row, Left, down + std::string(Inside, ' ') + down);
     }
-    screen.write(Bottom, Left, bottomLeft + std::string(Inside, across) + bottomRight);
+    screen.write(bottom, Left, bottomLeft + std::string(Inside, across) + bottomRight);
 }
 
-void line(Screen& screen, int row, const std::string& text) {
-    screen.write(row, Left + 2, text.substr(0, Inside - 2));
+// The lines of the window above its closing prompt.
+std::vector<std::string> reportLines(const ErrorDetails& details) {
+    const std::string error = "ERROR " + std::to_string(details.errorNumber) + ": ";
+    const size_t valueColumn = 12;
+    std::vector<std::string> lines =
+        wrapped(error + errorMeaning(details.errorNumber), error.size());
+    lines.emplace_back();
+    append(lines, wrapped("File:       " + details.fileName, valueColumn));
+    append(lines, wrapped("Operation:  " + std::to_string(details.operation) + " (" +
+                              operationName(details.operation) + ")",
+                          valueColumn));
+    lines.push_back("Status:     " + std::to_string(details.status) +
+                    "    Detail: " + std::to_string(details.detailCode));
+    append(lines, wrapped("Station:    " + details.station, valueColumn));
+    lines.emplace_back();
+    // The prompt's row comes below them; the window never reaches the message lines.
+    const size_t room = LastRow - Top - 2;
+    if (lines.size() > room) lines.resize(room);
+    return lines;
 }
 
 }  // namespace
@@ -133,20 +196,15 @@ void showErrorReport(Screen& screen, const ErrorDetails& details, int16_t* saveA
     const Screen::Saved underneath = screen.save();
     saveCells(screen, saveArea);
 
+    const std::vector<std::string> lines = reportLines(details);
+    const int promptRow = Top + 1 + static_cast<int>(lines.size());
     screen.setColour(15, 4);
-    drawBox(screen);
-    line(screen, Top + 1,
-         "ERROR " + std::to_string(details.errorNumber) + ": " + errorMeaning(details.errorNumber));
-    line(screen, Top + 3, "File:       " + details.fileName);
-    line(screen, Top + 4,
-         "Operation:  " + std::to_string(details.operation) + " (" +
-             operationName(details.operation) + ")");
-    line(screen, Top + 5,
-         "Status:     " + std::to_string(details.status) +
-             "    Detail: " + std::to_string(details.detailCode));
-    line(screen, Top + 6, "Station:    " + details.station);
+    drawBox(screen, promptRow + 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        screen.write(Top + 1 + static_cast<int>(i), Left + 2, lines[i]);
+    }
     screen.setColour(31, 4);
-    showCentredMessage(screen, Bottom - 1, "Press any key to continue.");
+    showCentredMessage(screen, promptRow, "Press any key to continue.");
     screen.showCursor(false);
     console.bell();
     console.readKey();

@@ -27,6 +27,12 @@ void drawScreenFrame(Screen& screen, int foreground, int background, int border,
 // Plain words for an error number of the system.
 std::string errorMeaning(int errorNumber);
 
+// Operation codes of 75 and more, which a program puts into its request before a file step
+// that it performs itself, so that the error report names that step.
+namespace filestep {
+constexpr int16_t Delete = 75, Read = 76, Write = 77, Rename = 78, Start = 79;
+}  // namespace filestep
+
 // What the error report shows.
 struct ErrorDetails {
     int errorNumber = 0;
@@ -39,7 +45,8 @@ struct ErrorDetails {
 
 // Shows the error in a window, keeps the screen underneath in the 2000 words of saveArea (one
 // word a cell: character and attribute), waits until the operator presses a key, and puts the
-// screen back.
+// screen back. A line longer than the window goes on in the next, under its value; the window
+// grows to hold them.
 void showErrorReport(Screen& screen, const ErrorDetails& details, int16_t* saveArea);
 
 // The key wait of the error exit: asks on row 25 whether to end (Esc) or try again, and gives

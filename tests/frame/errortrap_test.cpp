@@ -2,6 +2,8 @@
 // frame test program run headless.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/kit/scenario.h"
 
 namespace velmo {
@@ -90,6 +92,59 @@ TEST(Chain, NextProgramThatIsNotAProgramNameIsNeverStarted) {
         EXPECT_TRUE(shows(scenario.snapshot("REPORT"), "ERROR 53")) << name;
         // The exit step then starts the menu instead.
         EXPECT_EQ(result.out, "next: VELMENU\n") << name;
+    }
+}
+
+// The text lines inside the error window of a screen, from column 12, without trailing blanks.
+std::vector<std::string> windowLines(const std::string& screen) {
+    const std::string side = "\u2551";  // the window's sides
+    std::vector<std::string> lines;
+    std::istringstream rows(screen);
+    for (std::string row; std::getline(rows, row);) {
+        const size_t left = row.find(side);
+        if (left == std::string::npos) continue;
+        const size_t right = row.find(side, left + side.size());
+        if (right == std::string::npos) continue;
+        const std::string inside =
+            row.substr(left + side.size() + 1, right - left - side.size() - 1);
+        lines.push_back(inside.substr(0, inside.find_last_not_of(' ') + 1));
+    }
+    return lines;
+}
+
+// Every line of the error window fits it: a long meaning or file name goes on in the next line
+// under its value, and the window grows to hold them.
+TEST(ErrorReport, LinesThatDoNotFitTheWindowWrap) {
+    struct Case {
+        const char* options;
+        std::vector<std::string> lines;  // the window's text lines, from column 12
+    };
+    const Case cases[] = {
+        {"raise=230 file=THMASTER operation=12",
+         {"ERROR 230: Index file damaged or not matching its data", "           file", "",
+          "File:       THMASTER", "Operation:  12 (first)", "Status:     0    Detail: 0",
+          "Station:    001", ""}},
+        {"raise=70 file=/srv/velmo/agency-data/harbour-lane/month-end/REPORT.001 operation=77",
+         {"ERROR 70: Disk or file write-protected", "",
+          "File:       /srv/velmo/agency-data/harbour-lane/month-end/", "            REPORT.001",
+          "Operation:  77 (write)", "Status:     0    Detail: 0", "Station:    001", ""}},
+        {"raise=62 file=PBTRCTL.DAT operation=76",
+         {"ERROR 62: Input past end of file", "", "File:       PBTRCTL.DAT",
+          "Operation:  76 (read)", "Status:     0    Detail: 0", "Station:    001", ""}},
+    };
+    for (const Case& c : cases) {
+        Scenario scenario;
+        HandOverArea area = scenario.menuArea();
+        area.ReportOptions = c.options;
+        scenario.writeHandOver(area);
+        scenario.setKeys("snap REPORT Enter");
+        EXPECT_EQ(scenario.run(FrameTest).out, "next: VELMENU\n") << c.options;
+        const std::string screen = scenario.snapshot("REPORT");
+        const std::vector<std::string> shown = windowLines(screen);
+        std::vector<std::string> expected = c.lines;
+        // Centred on the screen: from column 28.
+        expected.push_back(std::string(16, ' ') + "Press any key to continue.");
+        EXPECT_EQ(shown, expected) << c.options << "\n" << screen;
     }
 }
 

@@ -50,11 +50,20 @@ TEST(YearEndZeroing, ConfirmedRunCopiesTheMonthIntoTheYearAndShowsCompletion) {
     EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0);
 }
 
-TEST(YearEndZeroing, EmptyMasterShowsTheCompletionMessage) {
-    ZeroingScenario scenario("");
-    scenario.setKeys("F9 snap DONE Enter");
-    EXPECT_EQ(scenario.run("HXUYREND").out, "next: VELMENU\n");
-    expectGolden(scenario.snapshot("DONE"), Golden + "done.snap");
+// An empty master, and a master that the installation does not have (HistoryInstalled 0),
+// both read as no records. The Esc typed ahead would stop a run that went on reading.
+TEST(YearEndZeroing, NoRecordsShowTheCompletionMessage) {
+    for (const bool installed : {true, false}) {
+        ZeroingScenario scenario(installed ? "" : readFile(Fixture + "THMASTER.txt"));
+        HandOverArea area = scenario.menuArea();
+        area.HistoryInstalled = installed ? 1 : 0;
+        scenario.writeHandOver(area);
+        const std::string before = scenario.datFile();
+        scenario.setKeys("F9 snap DONE !Esc");
+        EXPECT_EQ(scenario.run("HXUYREND").out, "next: VELMENU\n") << installed;
+        expectGolden(scenario.snapshot("DONE"), Golden + "done.snap");
+        EXPECT_EQ(scenario.datFile(), before);
+    }
 }
 
 TEST(YearEndZeroing, OtherKeysAtTheConfirmationDoNothingAndEscLeavesTheMasterAlone) {

@@ -43,9 +43,11 @@ TEST(FormatMask, NumberFieldsRoundAndAlignRight) {
         {"####.#", {0}, "   0.0"},
         {"####", {7}, "   7"},
         {"###", {-12}, "-12"},        // the sign takes one of the places
-        {"###.#", {-0.04}, "  0.0"},  // rounds to zero: no sign
-        {"#.##", {-0.5}, "-.50"},     // no room for the zero before the point
-        {"#.##", {0.125}, "0.13"},    // an exact half rounds away from zero
+        {"###.#", {-0.04}, " -0.0"},  // rounds to zero: still negative
+        {"####", {-0.4}, "  -0"},
+        {"###.#", {0.04}, "  0.0"},
+        {"#.##", {-0.5}, "-.50"},   // no room for the zero before the point
+        {"#.##", {0.125}, "0.13"},  // an exact half rounds away from zero
         {"###", {2.5}, "  3"},
         {"###", {-2.5}, " -3"},
         {"##,###,###.##", {1234567.891}, " 1,234,567.89"},
@@ -55,6 +57,12 @@ TEST(FormatMask, NumberFieldsRoundAndAlignRight) {
         {"Page ####", {3}, "Page    3"},
         {"Page ####.", {3}, "Page    3."},  // a point not followed by "#" is text
         {"###, done", {5}, "  5, done"},
+        // Any number of commas before the point, also directly before it or side by side.
+        {"#####,.##", {1234.5}, " 1,234.50"},
+        {"###,.##", {1234.5}, "%1,234.50"},
+        {"##,,###", {1234567}, "%1,234,567"},
+        {"#,,#,#####", {-1234567}, "-1,234,567"},
+        {"##,.", {5}, " 5,."},  // neither the point nor the comma before it belongs to a field
     });
 }
 

@@ -2,6 +2,7 @@
 // program, HXFXFER again and the ledger stand-in, with one key script, compared with the
 // results worked out by hand in tests/scenario/posting/golden.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -128,6 +129,22 @@ const Precondition Preconditions[] = {
      "You must close the month in Production Billing before you can continue."},
     {"MonthBlank", "PBTRCTL.DAT", "  ,\"1987\"\r\n",
      "You must close the month in Production Billing before you can continue."},
+    {"MonthWithExponent", "PBTRCTL.DAT", "1e1,\"2026\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthWithDecimals", "PBTRCTL.DAT", "3.5,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthOfThreeDigits", "PBTRCTL.DAT", "003,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"MonthNotANumber", "PBTRCTL.DAT", "x3,\"1987\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearNotDigits", "PBTRCTL.DAT", "12,\"abcd\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearOfThreeDigits", "PBTRCTL.DAT", "12,\"198\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearBlank", "PBTRCTL.DAT", "12,\"\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
+    {"YearWithABlankInside", "PBTRCTL.DAT", "12,\"19 87\"\r\n",
+     "You must close the month in Production Billing before you can continue."},
     {"FirstMonthZero", "THRUNCTL", "0999000287\n",
      "You must set the Time History Control file before posting."},
     {"FirstMonthThirteen", "THRUNCTL", "0999130287\n",
@@ -174,12 +191,47 @@ TEST_F(Posting, EscAtTheFirstPromptEndsWithoutAnyCheck) {
     EXPECT_EQ(untouchedFiles(scenario), before);
 }
 
-TEST_F(Posting, AMissingBillingPeriodFileGoesToTheErrorTrapAndBackToTheMenu) {
-    std::remove((scenario.dataPath() + "PBTRCTL.DAT").c_str());
+// A billing-period file that is missing or ends before its year goes to the error trap, which
+// names the file and its read, and back to the menu.
+TEST_F(Posting, AnUnreadableBillingPeriodFileGoesToTheErrorTrapAndBackToTheMenu) {
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, "ERROR 53: File not found"},
+        {"", "ERROR 62: Input past end of file"},
+        {"3\r\n", "ERROR 62: Input past end of file"},
+    };
+    for (const auto& [text, error] : cases) {
+        Scenario posting;
+        loadPostingData(posting);
+        writeMenuHandOver(posting);
+        const std::string period = posting.dataPath() + "PBTRCTL.DAT";
+        if (text)
+            writeFile(period, text);
+        else
+            std::remove(period.c_str());
+        const std::string files = untouchedFiles(posting);
+        posting.setKeys("Enter snap ERROR Enter");
+        const RunResult result = posting.run("HXFXFER");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        for (const std::string& shown :
+             {std::string(error), std::string("File:       PBTRCTL.DAT "),
+              std::string("Operation:  76 (read) ")}) {
+            EXPECT_TRUE(shows(posting, "ERROR", shown)) << shown << "\n"
+                                                        << posting.snapshot("ERROR");
+        }
+        EXPECT_EQ(posting.readHandOver().CopyMode, "");
+        EXPECT_EQ(untouchedFiles(posting), files);
+    }
+}
+
+// The copy instruction file cannot be written (a folder of its name is in the way): the error
+// report names the file with its station and the write.
+TEST_F(Posting, ACopyInstructionFileThatCannotBeWrittenIsNamedWithItsStation) {
+    ASSERT_EQ(::mkdir((scenario.dataPath() + "KVXCOPY.001").c_str(), 0775), 0);
     scenario.setKeys("Enter snap ERROR Enter");
     const RunResult result = scenario.run("HXFXFER");
     EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
-    EXPECT_TRUE(shows(scenario, "ERROR", "53")) << scenario.snapshot("ERROR");
+    EXPECT_TRUE(shows(scenario, "ERROR", "File:       KVXCOPY.001 ")) << scenario.snapshot("ERROR");
+    EXPECT_TRUE(shows(scenario, "ERROR", "Operation:  77 (write) "));
     EXPECT_EQ(scenario.readHandOver().CopyMode, "");
     EXPECT_EQ(untouchedFiles(scenario), before);
 }
@@ -196,6 +248,26 @@ TEST_F(Posting, AtTheStartOfANewYearOneStartPostsIntoAnEmptyMaster) {
     EXPECT_EQ(dump(scenario, "THMASTER"), golden("master_newyear.txt"));
     EXPECT_EQ(dump(scenario, "THRUNCTL"), golden("runcontrol_newyear.txt"));
     EXPECT_EQ(dump(scenario, "PBTRINT"), "");
+}
+
+// The closed month and its year of two or four digits go into the run control as written,
+// left-justified (here at the start of a new year, which the run control's first month 01 makes
+// one start).
+TEST_F(Posting, TheClosedMonthGoesIntoTheRunControlAsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1,87\r\n", "0999011 87  "},
+        {"\"01\",\"1988\"\r\n", "099901011988"},
+        {" 1 , 88 \r\n", "0999011 88  "},
+    };
+    for (const auto& [period, runControl] : cases) {
+        Scenario posting;
+        loadPostingData(posting);
+        writeMenuHandOver(posting);
+        writeFile(posting.dataPath() + "PBTRCTL.DAT", period);
+        posting.setKeys("Enter idle 9 snap DONE Esc");
+        EXPECT_EQ(posting.run("HXFXFER").out, "next: LEDGPOST\n") << period;
+        EXPECT_EQ(dump(posting, "THRUNCTL").substr(0, 12), runControl) << period;
+    }
 }
 
 TEST_F(Posting, AFailedCopyPostsNothing) {

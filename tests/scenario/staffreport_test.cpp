@@ -85,6 +85,16 @@ TEST(EmployeeReport, CategoriesBeyondFourHundredAreSummedInTheWorkFileWhichIsDel
     EXPECT_FALSE(scenario.exists("HXPSTAF.001"));
 }
 
+// With categories 000 to 970, category 970 is the 571st beyond the 400 kept in memory: the work
+// file holds a record for it, and every record is blank again for the next employee.
+TEST(EmployeeReport, EveryWorkFileRecordIsClearedForTheNextEmployee) {
+    StaffScenario scenario("      S", "widerange");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.out, "next: KVXDISPL\n") << result.err;
+    expectGolden(scenario.reportFile(), Golden + "staff-widerange.prn");
+    EXPECT_FALSE(scenario.exists("HXPSTAF.001"));
+}
+
 // The projected column of employee 000's one line (40.00 hours, 800.00 payroll to date) and
 // the heading's month name, by first month, report month and report year.
 TEST(EmployeeReport, ProjectionFollowsTheAgencyYearAndLeapYears) {
@@ -102,6 +112,13 @@ TEST(EmployeeReport, ProjectionFollowsTheAgencyYearAndLeapYears) {
         {"000102011989", "-JANUARY-", "      40.00         800.00"},
         // July to December 87: the agency year's February lies in 88, 366 over 184.
         {"000107121987", "DECEMBER-", "      79.57       1,591.30"},
+        // A two-digit year as the posting stores it, left-justified or right-justified: the
+        // year ending in 87 has 365 days, the one ending in 88 366.
+        {"0001060687  ", "--JUNE---", "     486.67       9,733.33"},
+        // 365 / 31 as a float is 11.7741938: 800 times it is 9,419.355.
+        {"0001010187  ", "-JANUARY-", "     470.97       9,419.36"},
+        {"0001070688  ", "--JUNE---", "      40.00         800.00"},
+        {"00010606  88", "--JUNE---", "     488.00       9,760.00"},
     };
     for (const Case& c : cases) {
         StaffScenario scenario("000   S", "staff",
@@ -256,8 +273,28 @@ TEST(EmployeeReport, CategoryAboveTheTableIsAProgramErrorThatReturnsToTheMenu) {
         scenario.setKeys(fault.keys);
         const RunResult result = scenario.run("HXPSTAF");
         EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
-        EXPECT_NE(scenario.snapshot("ERROR").find(" 9"), std::string::npos)
-            << scenario.snapshot("ERROR");
+        const std::string screen = scenario.snapshot("ERROR");
+        EXPECT_NE(screen.find("ERROR 9: "), std::string::npos) << screen;
+        // The file whose record holds the category.
+        EXPECT_NE(screen.find(std::string("File:       ") + fault.file + " "), std::string::npos)
+            << screen;
+    }
+}
+
+// The report file or the work file cannot be written (a folder of its name is in the way): the
+// error report names the file with its station and the write, and the menu follows.
+TEST(EmployeeReport, AFileThatCannotBeWrittenIsNamedWithItsStation) {
+    const std::pair<const char*, const char*> cases[] = {{"staff", "REPORT.001"},
+                                                         {"overflow", "HXPSTAF.001"}};
+    for (const auto& [fixture, name] : cases) {
+        StaffScenario scenario("      S", fixture);
+        ASSERT_EQ(::mkdir((scenario.dataPath() + name).c_str(), 0775), 0);
+        scenario.setKeys("snap ERROR Enter");
+        const RunResult result = scenario.run("HXPSTAF");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << name << result.err;
+        const std::string screen = scenario.snapshot("ERROR");
+        EXPECT_NE(screen.find(std::string(name) + " "), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Operation:  77 (write) "), std::string::npos) << screen;
     }
 }
 
