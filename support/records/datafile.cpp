@@ -33,8 +33,7 @@ void DataFile::open(const std::string& path) {
     path_ = path;
     // A replacement of files that a process left half-done is finished before any file opens.
     const std::string folder = path.substr(0, path.rfind('/') + 1);
-    if (!finishReplacement(folder))
-        throwDamaged(folder + ReplaceJournalName + " cannot be read");
+    if (!finishReplacement(folder)) throwDamaged(folder + ReplaceJournalName + " cannot be read");
     fd_ = fileSystem().open(path, O_RDWR);
     writable_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
@@ -149,7 +148,8 @@ void DataFile::releaseHold() {
 }
 
 bool DataFile::stillNamed() const {
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (::fstat(fd_, &opened) != 0) throwSystemError("cannot read the state of " + path_);
     return ::stat(path_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
            named.st_ino == opened.st_ino;

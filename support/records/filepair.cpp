@@ -546,7 +546,8 @@ bool FilePair::holdForWrite(bool follow) {
 }
 
 // The pair under the name, in place of the one that was replaced or deleted: the record buffer
-// stays as the program filled it and what it read stays current, so that a rewrite of a record that the replacement changed answers 80.
+// stays as the program filled it and what it read stays current, so that a rewrite of a record that
+// the replacement changed answers 80.
 void FilePair::reopen() {
     const std::optional<Current> kept = current_;
     const std::string record = buffer_;

@@ -60,9 +60,13 @@ sqlite3* openDatabase(const std::string& path, int flags) {
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, indexVfsName());
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        // A file that cannot be opened is missing, unreadable or worse, as the system says.
+        const int error = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw RecordError(rc == SQLITE_CANTOPEN ? 53 : DamagedIndexError, rc,
-                          "cannot open " + path + ": " + message);
+        const int number = (rc & 0xFF) != SQLITE_CANTOPEN ? DamagedIndexError
+                           : error != 0                   ? dosErrorFromErrno(error)
+                                                          : 53;
+        throw RecordError(number, rc, "cannot open " + path + ": " + message);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);

@@ -16,8 +16,7 @@ namespace {
 
 const std::string PostedMessage = "Time History posting successfully completed.";
 // A master record that no transaction of the fixture touches.
-const std::string ExtraRecord =
-    "09990009009009B    1.00       10.00     1.00        10.00       ";
+const std::string ExtraRecord = "09990009009009B    1.00       10.00     1.00        10.00       ";
 
 // A second station on the first one's data folder, meeting it in the first one's sync folder.
 struct SecondStation {
@@ -34,7 +33,8 @@ struct SecondStation {
 // The whole chain of station 001 from the first start of the posting to the ledger stand-in.
 std::future<RunResult> postInChain(const Scenario& scenario, const std::string& keys) {
     scenario.setKeys(keys);
-    return std::async(std::launch::async, [&scenario] { return scenario.run("HXFXFER", {}, true); });
+    return std::async(std::launch::async,
+                      [&scenario] { return scenario.run("HXFXFER", {}, true); });
 }
 
 // The dump is in key order: the extra record's client 0999 sorts after every fixture key.
@@ -84,8 +84,9 @@ TEST_F(PostingStations, AWriterWaitsForThePostingAndItsRecordLandsInThePostedMas
     // The load opens the old master while the posting holds it; its add waits, the posting
     // goes on, and the add is made in the master that the posting put in place.
     waitFor(first, "HELD");
-    auto load = std::async(std::launch::async,
-                           [&] { return velmoData({"load", first.dataPath(), "THMASTER", extra}); });
+    auto load = std::async(std::launch::async, [&] {
+        return velmoData({"load", first.dataPath(), "THMASTER", extra});
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     writeFile(first.folder() + "/GO", "");
     const RunResult loaded = load.get();
