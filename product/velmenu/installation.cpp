@@ -3,11 +3,14 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "support/escape.h"
+#include "support/terminal/cp437.h"
 
 namespace velmo {
 
@@ -139,6 +142,31 @@ void take(Installation& result, const Line& line) {
     }
 }
 
+// A value as the system's code page 437 bytes. The file is read as UTF-8; a value that is not
+// well-formed UTF-8 is taken as code page 437 bytes already (a file written on the old system),
+// as it stands. Nullopt names the first character the code page does not have.
+std::optional<std::string> inCodePage(const std::string& value, char32_t& missing) {
+    std::string bytes;
+    bytes.reserve(value.size());
+    for (size_t position = 0; position < value.size();) {
+        const auto character = decodeUtf8(value, position);
+        if (!character) return value;
+        const auto byte = unicodeToCp437(*character);
+        if (!byte) {
+            missing = *character;
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(*byte);
+    }
+    return bytes;
+}
+
+std::string codePointName(char32_t character) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
+}
+
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
@@ -173,7 +201,13 @@ Installation readInstallation(const std::string& path) {
         }
         std::string value;
         const std::string key = trim(content.substr(0, equals));
-        if (!unescapeText(trim(content.substr(equals + 1)), value)) {
+        char32_t missing = 0;
+        const auto bytes = inCodePage(trim(content.substr(equals + 1)), missing);
+        if (!bytes) {
+            Line{path, number, key, ""}.refuse("the character " + codePointName(missing) +
+                                               " is not in code page 437");
+        }
+        if (!unescapeText(*bytes, value)) {
             Line{path, number, key, ""}.refuse("a \\x escape is not two hexadecimal digits");
         }
         take(result, Line{path, number, key, value});

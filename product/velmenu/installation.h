@@ -1,5 +1,6 @@
 // The installation file of the menu (velmo.conf): readable "Key = value" lines that say where
 // the data lie, which station this is, the colours, the printer and the installed programs.
+// The file is UTF-8; its values are converted to the programs' code page 437.
 #pragma once
 
 #include <map>

@@ -82,6 +82,45 @@ TEST(Menu, InstallationFileLineThatCannotBeReadIsNamed) {
     }
 }
 
+// The installation file is UTF-8; its texts reach the programs in code page 437. A value that
+// is not UTF-8 is taken as code page 437 bytes as it stands, and \xHH is always one byte.
+TEST(Menu, InstallationTextsAreReadAsUtf8IntoCodePage437) {
+    struct Case {
+        std::string written, company, shown;
+    };
+    const Case cases[] = {
+        {"M\xC3\xBCller & S\xC3\xB6hne", "M\x81ller & S\x94hne", "Müller & Söhne"},
+        {"M\\x81ller & S\\x94hne", "M\x81ller & S\x94hne", "Müller & Söhne"},
+        {"M\x81ller & S\x94hne", "M\x81ller & S\x94hne", "Müller & Söhne"},
+        {"Caf\xC3\xA9 \xE2\x95\x90 \xCE\xB1", "Caf\x82 \xCD \xE0", "Café ═ α"},
+    };
+    for (const Case& c : cases) {
+        Scenario scenario;
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, installation(scenario) + "Company = " + c.written + "\n");
+        scenario.setKeys("snap MENU 6");
+        const RunResult result = scenario.run("VELMENU", {conf});
+        ASSERT_EQ(result.out, "next: HXUYREND\n") << result.err;
+        std::string company = c.company;
+        company.resize(30, ' ');
+        EXPECT_EQ(scenario.readHandOver().paramText(130, 30), company) << c.written;
+        EXPECT_NE(scenario.snapshot("MENU").find(c.shown), std::string::npos) << c.written;
+    }
+}
+
+TEST(Menu, InstallationCharacterOutsideCodePage437IsRefused) {
+    Scenario scenario;
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, installation(scenario) + "Company = Euro \xE2\x82\xAC Ltd\n");
+    scenario.setKeys("Esc");
+    const RunResult result = scenario.run("VELMENU", {conf});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(
+        result.err.find(conf + ", line 8 (Company): the character U+20AC is not in code page 437"),
+        std::string::npos)
+        << result.err;
+}
+
 TEST(Menu, KeepsOneHandOverFilePerStationBesideTheInstallationFile) {
     Scenario scenario;
     const std::string conf = scenario.folder() + "/velmo.conf";

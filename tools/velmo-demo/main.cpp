@@ -15,7 +15,7 @@
 namespace {
 
 const char* const installationText = R"(# Installation of the Time History module for one station.
-# Key = value lines; texts may hold \xHH for bytes outside the printable range.
+# Key = value lines in UTF-8; texts may also hold \xHH for any byte of code page 437.
 
 # Where the data files lie (default: the folder of this file).
 DataPath = {DATA}
