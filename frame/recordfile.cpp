@@ -2,6 +2,7 @@
 #include "frame/recordfile.h"
 
 #include "frame/indexdefinition.h"
+#include "frame/sharedfiles.h"
 #include "support/files/filenumbers.h"
 #include "support/records/recordservice.h"
 
@@ -54,8 +55,10 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
 
     const RecordContext context{program_.area.DataPath, &program_.area.IndexDefinitionBlock,
                                 &program_.area.FileOpen};
+    const NewSharedFiles created(program_, slot.file.name);
     RecordService::get().perform(request, context);
     if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    if (operation == op::OpenAndBuild && request.Status == 0) created.setUp();
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
 
     slot.StateHandle = request.StateHandle;
