@@ -1,14 +1,19 @@
 // Reading the installation file and filling the hand-over area from it.
 #include "product/velmenu/installation.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "product/velmenu/menuitems.h"
 #include "support/escape.h"
 #include "support/terminal/cp437.h"
 
@@ -80,6 +85,7 @@ void take(Installation& result, const Line& line) {
     const std::string& value = line.value;
     if (key == "DataPath") {
         result.dataPath = value;
+        result.dataPathLine = line.number;
     } else if (key == "Station") {
         if (value.empty() || value.size() > 3) line.refuse("one to three letters or digits");
         for (unsigned char c : value) {
@@ -130,7 +136,10 @@ void take(Installation& result, const Line& line) {
         std::istringstream names(value);
         std::string name;
         result.installed.clear();
-        while (names >> name) result.installed.insert(name);
+        while (names >> name) {
+            if (!isMenuProgram(name)) line.refuse(name + " is not a program of the menu");
+            result.installed.insert(name);
+        }
     } else {
         for (const char* member : textMembers) {
             if (key == member) {
@@ -165,6 +174,26 @@ std::string codePointName(char32_t character) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
     return name;
+}
+
+// Every program fails on a data folder that is not there: the menu refuses to start on one.
+void checkDataFolder(const Installation& installation) {
+    struct stat info {};
+    std::string why;
+    if (::stat(installation.dataPath.c_str(), &info) != 0) {
+        why = errno == ENOENT ? "does not exist"
+                              : std::string("cannot be reached: ") + std::strerror(errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        why = "is not a folder";
+    } else {
+        return;
+    }
+    const std::string where =
+        installation.dataPathLine > 0
+            ? ", line " + std::to_string(installation.dataPathLine) + " (DataPath)"
+            : " (DataPath, the folder of the file)";
+    throw InstallationError("The installation file " + installation.path + where +
+                            ": the data folder " + installation.dataPath + " " + why + ".");
 }
 
 std::string folderOf(const std::string& path) {
@@ -214,6 +243,7 @@ Installation readInstallation(const std::string& path) {
     }
     if (result.dataPath.empty()) result.dataPath = folderOf(path);
     if (result.dataPath.back() != '/') result.dataPath += '/';
+    checkDataFolder(result);
     return result;
 }
 

@@ -15,6 +15,7 @@ namespace velmo {
 struct Installation {
     std::string path;      // the installation file itself
     std::string dataPath;  // with its trailing slash
+    int dataPathLine = 0;  // the line that set it; 0 for the default
     std::string station = "001";
     int networkMode = 0;
     std::string company;
@@ -35,6 +36,8 @@ class InstallationError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Reads and checks the installation file, the data folder it names included; InstallationError
+// names the line and the reason of the first fault.
 Installation readInstallation(const std::string& path);
 
 // Fills every member of the hand-over area that the menu provides, keeping the rest.
