@@ -1,9 +1,11 @@
 // Print jobs to a folder, a file or a command, and the report file.
 #include "support/printer/printer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +71,48 @@ std::string jobName(int count) {
     return name;
 }
 
+constexpr std::string_view PartSuffix = ".prn.part";
+
+bool isJobPart(std::string_view name) {
+    return name.size() > PartSuffix.size() && name.substr(0, 4) == "job-" &&
+           name.substr(name.size() - PartSuffix.size()) == PartSuffix;
+}
+
+// Whether the path still names the file open on fd (no other job has moved it meanwhile).
+bool namesOpenFile(const std::string& path, int fd) {
+    struct stat named {
+    }, open{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// The writer of a part holds its lock until the part becomes a job: a part whose lock can be
+// taken was left by a job that died half-way (killed, or its station switched off). What it
+// printed goes to the printer as a job of its own, as a printer would have printed it; an
+// empty part is removed.
+void finishDeadJobs(const std::string& prefix) {
+    DIR* folder = ::opendir(prefix.c_str());
+    if (!folder) return;
+    std::vector<std::string> parts;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (isJobPart(entry->d_name)) parts.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+    for (const std::string& name : parts) {
+        const std::string part = prefix + name;
+        const int fd = fileSystem().open(part, O_WRONLY);
+        if (fd < 0) continue;
+        if (fileSystem().lock(fd, 0, true, false) == 0 && namesOpenFile(part, fd)) {
+            if (fileSystem().size(fd) > 0) {
+                fileSystem().rename(part, part.substr(0, part.size() - 5));
+            } else {
+                fileSystem().unlink(part);
+            }
+        }
+        fileSystem().close(fd);
+    }
+}
+
 bool isFolder(const std::string& path) {
     const int fd = fileSystem().open(path, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
@@ -109,16 +153,26 @@ int PrintJob::open(const std::string& destination) {
 int PrintJob::openInFolder(const std::string& folder) {
     static int jobs = 0;
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    finishDeadJobs(prefix);
     while (true) {
         const std::string name = prefix + jobName(++jobs);
         if (fileSystem().exists(name)) continue;
-        fd_ = fileSystem().open(name + ".part", O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd_ >= 0) {
-            jobPath_ = name;
-            partPath_ = name + ".part";
-            return 0;
+        const std::string part = name + ".part";
+        const int fd = fileSystem().open(part, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST) return printerError(errno);
+            continue;
         }
-        if (errno != EEXIST) return printerError(errno);
+        // Locked at once; a part that another job took for dead in the moment before (and
+        // removed, as it was empty) is given up for a new name.
+        if (fileSystem().lock(fd, 0, true, false) != 0 || !namesOpenFile(part, fd)) {
+            fileSystem().close(fd);
+            continue;
+        }
+        fd_ = fd;
+        jobPath_ = name;
+        partPath_ = part;
+        return 0;
     }
 }
 
@@ -168,14 +222,14 @@ int PrintJob::write(std::string_view bytes) {
 
 int PrintJob::close() {
     if (!isOpen()) return 0;
-    int result = fileSystem().close(fd_) == 0 ? 0 : printerError(errno);
-    fd_ = -1;
+    int result = 0;
+    // A part is renamed while its lock is still held, so that no other job takes it for dead.
     if (!partPath_.empty()) {
-        if (fileSystem().rename(partPath_, jobPath_) != 0 && result == 0) {
-            result = printerError(errno);
-        }
+        if (fileSystem().rename(partPath_, jobPath_) != 0) result = printerError(errno);
         partPath_.clear();
     }
+    if (fileSystem().close(fd_) != 0 && result == 0) result = printerError(errno);
+    fd_ = -1;
     if (child_ > 0) {
         int status = 0;
         pid_t waited;

@@ -5,7 +5,9 @@
 // LPT1: goes to a destination named by VELMO_PRINTER, or else by the installation:
 //   a folder      one new file per job, "job-YYYYMMDD-HHMMSS-mmm-PID-NNNNNN.prn", written under the
 //                 name + ".part" and renamed when the job is closed, so that a spooler watching
-//                 the folder sees whole jobs only
+//                 the folder sees whole jobs only; the writer locks its part, and the next job
+//                 in the folder makes a job of what a writer that died left (an empty part is
+//                 removed)
 //   a file        each job appended to it
 //   |command args the job on the command's standard input; the command line is split at
 //                 blanks and run without a shell; its own output is discarded
