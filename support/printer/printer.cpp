@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -113,6 +114,7 @@ void finishDeadJobs(const std::string& prefix) {
     }
 }
 
+// Whether the path names a folder; errno says why not.
 bool isFolder(const std::string& path) {
     const int fd = fileSystem().open(path, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
@@ -136,6 +138,16 @@ std::string printerDestination(const std::string& installed) {
     return chosen && *chosen ? std::string(chosen) : installed;
 }
 
+int PrintJob::commandResult(int status) {
+    if (status == -1) return failWith(errno);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+    if (WIFEXITED(status)) {
+        return fail(DeviceFault,
+                    "the command ended with status " + std::to_string(WEXITSTATUS(status)));
+    }
+    return fail(DeviceFault, "the command was ended by signal " + std::to_string(WTERMSIG(status)));
+}
+
 PrintJob::~PrintJob() {
     (void)close();
 }
@@ -143,11 +155,38 @@ PrintJob::~PrintJob() {
 int PrintJob::open(const std::string& destination) {
     if (isOpen()) return DeviceFault;
     jobPath_.clear();
+    destination_ = destination;
+    failure_.clear();
     if (!destination.empty() && destination[0] == '|') return startCommand(destination.substr(1));
-    if (destination.empty()) return DeviceFault;
+    if (destination.empty()) return fail(DeviceFault, "no printer is installed (PrinterDevice)");
     if (isFolder(destination)) return openInFolder(destination);
+    // A name that ends in "/" is meant as a folder: it is never made a file.
+    if (destination.back() == '/') return failWith(errno);
     fd_ = fileSystem().open(destination, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    return fd_ < 0 ? printerError(errno) : 0;
+    return fd_ < 0 ? failWith(errno) : 0;
+}
+
+std::string PrintJob::failure() const {
+    if (failure_.empty()) return {};
+    constexpr size_t Width = 79;
+    const std::string label = "LPT1: ";
+    const std::string reason = ": " + failure_;
+    if (destination_.empty()) return (label + failure_).substr(0, Width);
+    std::string shown = destination_;
+    // A long destination gives up its beginning: its end names the printer.
+    const size_t room =
+        Width > label.size() + reason.size() ? Width - label.size() - reason.size() : 0;
+    if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - room + 3) : "";
+    return (label + shown + reason).substr(0, Width);
+}
+
+int PrintJob::fail(int error, const std::string& why) {
+    failure_ = why;
+    return error;
+}
+
+int PrintJob::failWith(int systemError) {
+    return fail(printerError(systemError), std::strerror(systemError));
 }
 
 int PrintJob::openInFolder(const std::string& folder) {
@@ -160,7 +199,7 @@ int PrintJob::openInFolder(const std::string& folder) {
         const std::string part = name + ".part";
         const int fd = fileSystem().open(part, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0) {
-            if (errno != EEXIST) return printerError(errno);
+            if (errno != EEXIST) return failWith(errno);
             continue;
         }
         // Locked at once; a part that another job took for dead in the moment before (and
@@ -178,14 +217,14 @@ int PrintJob::openInFolder(const std::string& folder) {
 
 int PrintJob::startCommand(const std::string& commandLine) {
     std::vector<std::string> words = splitAtBlanks(commandLine);
-    if (words.empty()) return DeviceFault;
+    if (words.empty()) return fail(DeviceFault, "no command after the |");
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     ignoreBrokenPipes();
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return DeviceFault;
+    if (pipe2(ends, O_CLOEXEC) != 0) return failWith(errno);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -207,7 +246,7 @@ int PrintJob::startCommand(const std::string& commandLine) {
     ::close(ends[0]);
     if (failure != 0) {
         ::close(ends[1]);
-        return DeviceFault;
+        return fail(DeviceFault, std::string("cannot be started (") + std::strerror(failure) + ")");
     }
     child_ = child;
     fd_ = ends[1];
@@ -215,9 +254,11 @@ int PrintJob::startCommand(const std::string& commandLine) {
 }
 
 int PrintJob::write(std::string_view bytes) {
-    if (!isOpen()) return DeviceFault;
+    // A job that could not be opened keeps the reason of its open.
+    if (!isOpen()) return failure_.empty() ? fail(DeviceFault, "the job is not open") : DeviceFault;
     const int error = writeAll(fd_, bytes);
-    return error == 0 ? 0 : printerError(error);
+    if (error == EPIPE && child_ > 0) return fail(DeviceFault, "the command stopped reading");
+    return error == 0 ? 0 : failWith(error);
 }
 
 int PrintJob::close() {
@@ -225,10 +266,10 @@ int PrintJob::close() {
     int result = 0;
     // A part is renamed while its lock is still held, so that no other job takes it for dead.
     if (!partPath_.empty()) {
-        if (fileSystem().rename(partPath_, jobPath_) != 0) result = printerError(errno);
+        if (fileSystem().rename(partPath_, jobPath_) != 0) result = failWith(errno);
         partPath_.clear();
     }
-    if (fileSystem().close(fd_) != 0 && result == 0) result = printerError(errno);
+    if (fileSystem().close(fd_) != 0 && result == 0) result = failWith(errno);
     fd_ = -1;
     if (child_ > 0) {
         int status = 0;
@@ -237,8 +278,7 @@ int PrintJob::close() {
             waited = waitpid(child_, &status, 0);
         } while (waited < 0 && errno == EINTR);
         child_ = -1;
-        const bool succeeded = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!succeeded && result == 0) result = DeviceFault;
+        if (result == 0) result = commandResult(waited > 0 ? status : -1);
     }
     return result;
 }

@@ -197,6 +197,44 @@ TEST(PrintJob, FailuresAreDeviceFaults) {
     }
 }
 
+// The line the operator sees under a printer failure: the destination and why it failed.
+TEST(PrintJob, FailureSaysWhereTheOutputWentAndWhy) {
+    TestDirectory dir;
+    const std::string missing = dir.path() + "/missing/printer/";
+    const std::string deep = dir.path() + "/" + std::string(120, 'd') + "/office.prn";
+    const std::string killed = dir.path() + "/killed";
+    std::ofstream(killed) << "#!/bin/sh\nkill -9 $$\n";
+    fs::permissions(killed, fs::perms::owner_all);
+    const struct {
+        std::string destination;
+        std::string bytes;
+        std::string failure;
+    } cases[] = {
+        {"", "text", "LPT1: no printer is installed (PrinterDevice)"},
+        {missing, "text", "LPT1: " + missing + ": No such file or directory"},
+        {"|velmo-no-such-command", "text",
+         "LPT1: |velmo-no-such-command: cannot be started (No such file or directory)"},
+        {"|false", "text", "LPT1: |false: the command ended with status 1"},
+        {"|" + killed, "text", "LPT1: |" + killed + ": the command was ended by signal 9"},
+        {"|", "text", "LPT1: |: no command after the |"},
+        {"|head -c 10", std::string(1 << 22, 'p'),
+         "LPT1: |head -c 10: the command stopped reading"},
+        {deep, "text",
+         "LPT1: ..." + std::string(32, 'd') + "/office.prn: No such file or directory"},
+        {dir.path(), "text", ""},
+    };
+    for (const auto& c : cases) {
+        PrintJob job;
+        const bool printed = job.open(c.destination) == 0 && job.write(c.bytes) == 0;
+        // Later steps of a job that failed keep the first reason.
+        if (!printed) (void)job.write("next step");
+        const bool closed = job.close() == 0;
+        EXPECT_EQ(printed && closed, c.failure.empty()) << c.destination;
+        EXPECT_EQ(job.failure(), c.failure) << c.destination;
+        EXPECT_LE(job.failure().size(), 79u);
+    }
+}
+
 TEST(PrintJob, CommandThatStopsReadingIsAFaultNotTheEndOfTheProgram) {
     PrintJob job;
     ASSERT_EQ(job.open("|head -c 10"), 0);
