@@ -1,6 +1,8 @@
 // The file routine of the record file layer.
 #include "frame/recordfile.h"
 
+#include <optional>
+
 #include "frame/indexdefinition.h"
 #include "frame/sharedfiles.h"
 #include "support/files/filenumbers.h"
@@ -55,10 +57,12 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
 
     const RecordContext context{program_.area.DataPath, &program_.area.IndexDefinitionBlock,
                                 &program_.area.FileOpen};
-    const NewSharedFiles created(program_, slot.file.name);
+    // A pair that operation 14 creates is made shareable like the other files of the folder.
+    std::optional<NewSharedFiles> created;
+    if (operation == op::OpenAndBuild) created.emplace(program_, slot.file.name);
     RecordService::get().perform(request, context);
     if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
-    if (operation == op::OpenAndBuild && request.Status == 0) created.setUp();
+    if (created && request.Status == 0) created->setUp();
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
 
     slot.StateHandle = request.StateHandle;

@@ -81,16 +81,17 @@ bool isJobPart(std::string_view name) {
 
 // Whether the path still names the file open on fd (no other job has moved it meanwhile).
 bool namesOpenFile(const std::string& path, int fd) {
-    struct stat named {
-    }, open{};
-    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-// The writer of a part holds its lock until the part becomes a job: a part whose lock can be
-// taken was left by a job that died half-way (killed, or its station switched off). What it
-// printed goes to the printer as a job of its own, as a printer would have printed it; an
-// empty part is removed.
+// The writer of a part holds its exclusive lock until the part becomes a job: a part on which
+// a shared lock can be had was left by a job that died half-way (killed, or its station switched
+// off). What it printed goes to the printer as a job of its own, as a printer would have printed
+// it; an empty part is removed. Reading is enough, so a part of another station's user is
+// handled too where the folder may be written.
 void finishDeadJobs(const std::string& prefix) {
     DIR* folder = ::opendir(prefix.c_str());
     if (!folder) return;
@@ -101,9 +102,9 @@ void finishDeadJobs(const std::string& prefix) {
     ::closedir(folder);
     for (const std::string& name : parts) {
         const std::string part = prefix + name;
-        const int fd = fileSystem().open(part, O_WRONLY);
+        const int fd = fileSystem().open(part, O_RDONLY);
         if (fd < 0) continue;
-        if (fileSystem().lock(fd, 0, true, false) == 0 && namesOpenFile(part, fd)) {
+        if (fileSystem().lock(fd, 0, false, false) == 0 && namesOpenFile(part, fd)) {
             if (fileSystem().size(fd) > 0) {
                 fileSystem().rename(part, part.substr(0, part.size() - 5));
             } else {
@@ -138,8 +139,8 @@ std::string printerDestination(const std::string& installed) {
     return chosen && *chosen ? std::string(chosen) : installed;
 }
 
-int PrintJob::commandResult(int status) {
-    if (status == -1) return failWith(errno);
+int PrintJob::commandResult(pid_t waited, int status) {
+    if (waited < 0) return failWith(errno);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
     if (WIFEXITED(status)) {
         return fail(DeviceFault,
@@ -278,7 +279,7 @@ int PrintJob::close() {
             waited = waitpid(child_, &status, 0);
         } while (waited < 0 && errno == EINTR);
         child_ = -1;
-        if (result == 0) result = commandResult(waited > 0 ? status : -1);
+        if (result == 0) result = commandResult(waited, status);
     }
     return result;
 }

@@ -74,8 +74,8 @@ class PrintJob : public OutputChannel {
     // Keeps the reason of a failure and gives back its error number.
     int fail(int error, const std::string& why);
     int failWith(int systemError);
-    // The result of the command from its wait status (-1: it could not be waited for).
-    int commandResult(int status);
+    // The result of the command from its wait: 0 or the printer error with its reason.
+    int commandResult(pid_t waited, int status);
 
     int fd_ = -1;
     pid_t child_ = -1;
