@@ -151,7 +151,7 @@ void take(Installation& result, const Line& line) {
     }
 }
 
-// A value as the system's code page 437 bytes. The file is read as UTF-8; a value that is not
+// A text value as the system's code page 437 bytes. The file is read as UTF-8; a value that is not
 // well-formed UTF-8 is taken as code page 437 bytes already (a file written on the old system),
 // as it stands. Nullopt names the first character the code page does not have.
 std::optional<std::string> inCodePage(const std::string& value, char32_t& missing) {
@@ -168,6 +168,12 @@ std::optional<std::string> inCodePage(const std::string& value, char32_t& missin
         bytes += static_cast<char>(*byte);
     }
     return bytes;
+}
+
+// The folder and the printer are names of this machine's file system and commands, in its own
+// characters: they are taken as written.
+bool namesAFile(const std::string& key) {
+    return key == "DataPath" || key == "PrinterDevice";
 }
 
 std::string codePointName(char32_t character) {
@@ -230,8 +236,9 @@ Installation readInstallation(const std::string& path) {
         }
         std::string value;
         const std::string key = trim(content.substr(0, equals));
+        const std::string written = trim(content.substr(equals + 1));
         char32_t missing = 0;
-        const auto bytes = inCodePage(trim(content.substr(equals + 1)), missing);
+        const auto bytes = namesAFile(key) ? written : inCodePage(written, missing);
         if (!bytes) {
             Line{path, number, key, ""}.refuse("the character " + codePointName(missing) +
                                                " is not in code page 437");

@@ -1,5 +1,6 @@
 // The menu: the installation file, the hand-over area it fills, choosing and refusing programs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -109,6 +110,20 @@ TEST(Menu, InstallationTextsAreReadAsUtf8IntoCodePage437) {
         EXPECT_EQ(scenario.readHandOver().paramText(130, 30), company) << c.written;
         EXPECT_NE(scenario.snapshot("MENU").find(c.shown), std::string::npos) << c.written;
     }
+}
+
+// Folder and printer names are the file system's own: they are not converted.
+TEST(Menu, InstallationPathsAreTakenAsWritten) {
+    Scenario scenario;
+    const std::string folder = scenario.folder() + "/B\xC3\xBCro \xE2\x82\xAC/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, "DataPath = " + folder + "\nPrinterDevice = " + folder + "printer\n");
+    scenario.setKeys("6");
+    const RunResult result = scenario.run("VELMENU", {conf});
+    ASSERT_EQ(result.out, "next: HXUYREND\n") << result.err;
+    EXPECT_EQ(scenario.readHandOver().DataPath, folder);
+    EXPECT_EQ(scenario.readHandOver().PrinterDevice, folder + "printer");
 }
 
 TEST(Menu, InstallationCharacterOutsideCodePage437IsRefused) {
