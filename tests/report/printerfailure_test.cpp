@@ -2,6 +2,7 @@
 // it stands, and above it where the output went and why it failed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ TEST(PrinterFailure, ShowsTheDestinationAndTheReasonAboveTheSystemsText) {
     const Case cases[] = {
         {"@/printer/", "LPT1: @/printer/: No such file or directory"},
         {"@/printer/job.prn", "LPT1: @/printer/job.prn: No such file or directory"},
-        {"|false", "LPT1: |false: the command ended with status 1"},
+        {"|@/refuses", "LPT1: |@/refuses: the command ended with status 1"},
     };
     for (const Case& c : cases) {
         Scenario scenario;
@@ -42,6 +43,10 @@ TEST(PrinterFailure, ShowsTheDestinationAndTheReasonAboveTheSystemsText) {
             const auto at = text.find('@');
             return at == std::string::npos ? text : text.replace(at, 1, scenario.folder());
         };
+        // A command that takes the whole job and then fails.
+        writeFile(scenario.folder() + "/refuses", "#!/bin/sh\ncat >/dev/null\nexit 1\n");
+        std::filesystem::permissions(scenario.folder() + "/refuses",
+                                     std::filesystem::perms::owner_all);
         HandOverArea area = scenario.menuArea();
         area.StartCode = "2";
         area.ReportOptions = "lines=3 part";

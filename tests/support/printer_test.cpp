@@ -202,8 +202,12 @@ TEST(PrintJob, FailureSaysWhereTheOutputWentAndWhy) {
     TestDirectory dir;
     const std::string missing = dir.path() + "/missing/printer/";
     const std::string deep = dir.path() + "/" + std::string(120, 'd') + "/office.prn";
+    // Commands that take the whole job and then fail, or are killed.
+    const std::string refuses = dir.path() + "/refuses";
+    std::ofstream(refuses) << "#!/bin/sh\ncat >/dev/null\nexit 1\n";
+    fs::permissions(refuses, fs::perms::owner_all);
     const std::string killed = dir.path() + "/killed";
-    std::ofstream(killed) << "#!/bin/sh\nkill -9 $$\n";
+    std::ofstream(killed) << "#!/bin/sh\ncat >/dev/null\nkill -9 $$\n";
     fs::permissions(killed, fs::perms::owner_all);
     const struct {
         std::string destination;
@@ -214,7 +218,7 @@ TEST(PrintJob, FailureSaysWhereTheOutputWentAndWhy) {
         {missing, "text", "LPT1: " + missing + ": No such file or directory"},
         {"|velmo-no-such-command", "text",
          "LPT1: |velmo-no-such-command: cannot be started (No such file or directory)"},
-        {"|false", "text", "LPT1: |false: the command ended with status 1"},
+        {"|" + refuses, "text", "LPT1: |" + refuses + ": the command ended with status 1"},
         {"|" + killed, "text", "LPT1: |" + killed + ": the command was ended by signal 9"},
         {"|", "text", "LPT1: |: no command after the |"},
         {"|head -c 10", std::string(1 << 22, 'p'),
