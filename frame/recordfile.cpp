@@ -1,7 +1,10 @@
 // The file routine of the record file layer.
 #include "frame/recordfile.h"
 
+#include <optional>
+
 #include "frame/indexdefinition.h"
+#include "frame/sharedfiles.h"
 #include "support/files/filenumbers.h"
 #include "support/records/recordservice.h"
 
@@ -54,8 +57,12 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
 
     const RecordContext context{program_.area.DataPath, &program_.area.IndexDefinitionBlock,
                                 &program_.area.FileOpen};
+    // A pair that operation 14 creates is made shareable like the other files of the folder.
+    std::optional<NewSharedFiles> created;
+    if (operation == op::OpenAndBuild) created.emplace(program_, slot.file.name);
     RecordService::get().perform(request, context);
     if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    if (created && request.Status == 0) created->setUp();
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
 
     slot.StateHandle = request.StateHandle;

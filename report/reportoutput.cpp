@@ -84,6 +84,15 @@ void ReportOutput::abandon() {
     releaseNumber();
 }
 
+void ReportOutput::showFailure() {
+    const std::string failure = channel_ ? channel_->failure() : std::string();
+    if (failure.empty()) return;
+    Screen& screen = program_.screen();
+    const CursorState cursor = screen.cursor();
+    showCentredMessage(screen, 24, failure);
+    screen.locate(cursor.row, cursor.column);
+}
+
 void ReportOutput::releaseNumber() {
     if (number_ > 0) layer_.releaseFileNumber(number_);
     number_ = 0;
@@ -94,6 +103,7 @@ void ReportOutput::check(int error) {
     program_.nameFileStep(filestep::Write, name_);
     if (!isPrinterError(error)) throw ProgramError(error, "report output " + name_);
     program_.showMessageOnLine25(program_.area.PrinterErrorText);
+    showFailure();
     program_.flushKeys();
     program_.waitForEnterOrEsc();
     if (onPrinterFailure) onPrinterFailure(error);

@@ -1,9 +1,10 @@
 // The output of a report run: the printer (LPT1:) or the report file, written line by line.
 // Lines end with CR LF, as the system's printers and its report display expect them, and a
 // line longer than the output width goes on in a new line. A printer failure (device timeout,
-// device fault, out of paper) is answered by the operator at the failing step: Enter goes on
-// with the next step, whose predecessor's output is lost; Esc gives up the run through the
-// error trap. Any other failure of the output is a program error.
+// device fault, out of paper) is shown with its destination and reason, and answered by the
+// operator at the failing step: Enter goes on with the next step, whose predecessor's output is
+// lost; Esc gives up the run through the error trap. Any other failure of the output is a
+// program error.
 #pragma once
 
 #include <functional>
@@ -55,6 +56,8 @@ class ReportOutput {
     // Handles the result of one output step: nothing for 0, the operator's answer for a
     // printer failure, a program error otherwise.
     void check(int error);
+    // Row 24, above the printer error text: where the output went and why it failed.
+    void showFailure();
     void releaseNumber();
 
     Program& program_;
