@@ -3,6 +3,8 @@
 // process headless, round after round in the same run. A terminal run's clock stops when the
 // pane shows the job's completion message; a headless run's when the process ends (it reads
 // the key that ends it at once).
+//
+//   bench_terminal [ROUNDS [PROGRAM-FOLDER]]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,8 +34,11 @@ constexpr int ZeroingRecords = 32767;
 constexpr const char* PostingDone = "Time History posting successfully completed.";
 constexpr const char* ZeroingDone = "Time history history file updated.";
 
+// The programs measured: these of the build, or of the folder that the second argument names.
+std::string programFolder = VELMO_BIN_DIR;
+
 std::string bin(const std::string& name) {
-    return std::string(VELMO_BIN_DIR) + "/" + name;
+    return programFolder + "/" + name;
 }
 
 void write(const std::string& path, const std::string& text) {
@@ -299,6 +304,7 @@ void report(const char* name, const std::vector<double>& terminal,
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (argc > 2) programFolder = argv[2];
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
         std::fprintf(stderr, "bench_terminal needs tmux\n");
         return 1;
