@@ -241,6 +241,12 @@ void CursesTerminal::showCursor(const CursorState& cursor) {
     move(cursor.row - 1, cursor.column - 1);
 }
 
+// After a resize the terminal's contents are unknown: the next draw sends everything.
+void CursesTerminal::forgetShown() {
+    shownKnown_ = false;
+    tooSmall_ = false;
+}
+
 void CursesTerminal::show() {
     if (!ended_) draw();
 }
@@ -256,6 +262,7 @@ std::string CursesTerminal::takeKey() {
         // The start of a longer key: its rest comes within the Esc delay, or never.
         const int c = nextByte(EscDelayMilliseconds);
         if (c == ERR || c >= KEY_MIN) {
+            if (c == KEY_RESIZE) forgetShown();
             decoded = decoder_.decode(pending_, false);
             break;
         }
@@ -286,8 +293,7 @@ std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
         }
         const int c = nextByte(wait);
         if (c == KEY_RESIZE) {
-            shownKnown_ = false;
-            tooSmall_ = false;
+            forgetShown();
             draw();
             continue;
         }

@@ -46,6 +46,7 @@ class CursesTerminal : public TerminalBackend {
     void draw();
     void drawCell(int row, int column, const Cell& cell);
     void showCursor(const CursorState& cursor);
+    void forgetShown();
     int attributes(unsigned char dosAttribute, short& pair) const;
     // The next byte from the terminal within the wait (-1: until one comes), KEY_RESIZE, or ERR.
     int nextByte(int milliseconds);
