@@ -2,6 +2,7 @@
 #include "entry/definition.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "frame/programerror.h"
 
@@ -62,7 +63,10 @@ int DefinitionReader::readInteger(const std::string& what) {
     const Item item = next(what);
     if (item.kind != Kind::Integer || !isInteger(item.text))
         fail(error::DefinitionMismatch, what, "an integer is needed");
-    return std::stoi(item.text);
+    const int value = std::stoi(item.text);
+    if (value < INT16_MIN || value > INT16_MAX)
+        fail(error::DefinitionOutOfRange, what, item.text + " is not a 16-bit integer");
+    return value;
 }
 
 }  // namespace velmo

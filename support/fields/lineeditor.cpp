@@ -1,6 +1,7 @@
 // The line editor.
 #include "support/fields/lineeditor.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "support/fields/nextfield.h"
@@ -104,7 +105,7 @@ int enteredLengthOf(const std::string& text) {
 class Editor {
   public:
     Editor(Screen& screen, const LineEditRequest& request, std::string& text)
-        : screen_(screen), request_(request), text_(text), length_(request.length) {
+        : screen_(screen), request_(request), text_(text), length_(std::max(request.length, 1)) {
         text_.resize(static_cast<std::size_t>(length_), ' ');
     }
 
@@ -197,6 +198,9 @@ LineEditResult editLine(Screen& screen, EditorKeyboard& keyboard, const LineEdit
     screen.showCursor(true);
 
     LineEditResult outcome;
+    // A character typed as the first key replaces the whole value, as in a form whose field
+    // is selected when the cursor comes to it; any other first key keeps the value to edit.
+    bool firstKey = true;
     for (;;) {
         editor.show();
         const std::string key = keyboard.readKey();
@@ -217,6 +221,8 @@ LineEditResult editLine(Screen& screen, EditorKeyboard& keyboard, const LineEdit
             outcome = {edit::Done, move::Forward};
             break;
         }
+        if (firstKey && action.action == Action::Type) text.assign(text.size(), ' ');
+        firstKey = false;
         if (!editor.apply(action.action, typed)) keyboard.bell();
     }
     outcome.enteredLength = enteredLengthOf(text);

@@ -1,7 +1,8 @@
 // The line editor: the keystroke-level editing of one field on the screen. It works on a text
 // the caller owns and keeps nothing between calls.
 //
-// Keys: characters are typed at the cursor (in overtype, or in insert after Ins); Left, Right,
+// Keys: a character typed as the first key replaces the value; later characters are typed at
+// the cursor (in overtype, or in insert after Ins); Left, Right,
 // Home and End move the cursor; Bksp deletes before it and Del at it. Enter and Tab leave the
 // field forward, Shift-Tab back to the previous field, Up to the field above, Down to the next
 // row, F9 completes, PgUp and PgDn page; F10 asks for the duplicate and Esc abandons. A key of

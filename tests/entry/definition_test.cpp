@@ -147,6 +147,8 @@ TEST(ScreenDefinition, DefinitionsThatCannotBeReadAreProgramErrors) {
          error::DefinitionOutOfRange, "item 6 (field 1, Type): 12 is out of range"},
         {"WIDE", oneField("0, 1, 10, 5, 75, 1, 0, 1, 1, 1", "\"\", \"\", \"\", \"\""),
          error::DefinitionOutOfRange, "(field 1, Column): the field passes column 80"},
+        {"BIG", oneField("0, 1, 4, 5, 36, 40000, 0, 1, 1, 1", "\"\", \"\", \"\", \"\""),
+         error::DefinitionOutOfRange, "item 10 (field 1, Required): 40000 is not a 16-bit integer"},
         {"PAGE", oneField("1, 1, 4, 5, 36, 1, 0, 1, 1, 1", "\"\", \"\", \"\", \"\""),
          error::DefinitionOutOfRange, "item 5 (field 1, Page): 1 is out of range"},
     };

@@ -9,6 +9,7 @@ std::vector<std::string> keysOf(const std::vector<std::string>& words) {
     static const std::map<std::string, std::string> named = {
         {"F1", extendedKey(59)},
         {"F2", extendedKey(60)},
+        {"F4", extendedKey(62)},
         {"F9", extendedKey(67)},
         {"F10", extendedKey(68)},
         {"Esc", "\x1b"},

@@ -92,9 +92,10 @@ LineEditRequest requestFor(int length, bool upperCase) {
 TEST(LineEditor, KeysOnTheText) {
     using namespace edit;
     const EditCase cases[] = {
-        // Typing overwrites from the start; Enter leaves forward.
+        // Typing as the first key replaces the value; Enter leaves forward.
         {"    ", 4, false, {"12", "Enter"}, "12  ", 2, Done, move::Forward, 2, 0},
-        {"ABCD", 4, false, {"x", "Enter"}, "xBCD", 1, Done, move::Forward, 4, 0},
+        {"ABCD", 4, false, {"x", "Enter"}, "x   ", 1, Done, move::Forward, 1, 0},
+        {"ABCD", 4, false, {"Home", "x", "Enter"}, "xBCD", 1, Done, move::Forward, 4, 0},
         // Upper case as typed.
         {"    ", 4, true, {"ab1", "Tab"}, "AB1 ", 3, Done, move::Forward, 3, 0},
         // A full field: typing at its end rings; Bksp and Del clear it.
@@ -155,8 +156,8 @@ TEST(LineEditor, KeysOnTheText) {
         {"AB  ", 4, false, {"F9"}, "AB  ", 0, Done, move::Completed, 2, 0},
         {"AB  ", 4, false, {"PgDn"}, "AB  ", 0, Done, move::PageDown, 2, 0},
         {"AB  ", 4, false, {"PgUp"}, "AB  ", 0, Done, move::PageUp, 2, 0},
-        {"AB  ", 4, false, {"x", "F10"}, "xB  ", 1, Duplicate, 0, 2, 0},
-        {"AB  ", 4, false, {"x", "Esc"}, "xB  ", 1, Escape, 0, 2, 0},
+        {"AB  ", 4, false, {"x", "F10"}, "x   ", 1, Duplicate, 0, 1, 0},
+        {"AB  ", 4, false, {"Right", "x", "Esc"}, "Ax  ", 2, Escape, 0, 2, 0},
         // A listed key comes back with its code as the move code.
         {"AB  ", 4, false, {"F3"}, "AB  ", 0, SpecialKey, 61, 2, 0},
         // Keys that mean nothing here ring and change nothing.
