@@ -56,6 +56,16 @@ bool textBelow(const std::string& a, const std::string& b) {
     });
 }
 
+// The members of the fields that the next-field computation looks at.
+struct ScreenLayout {
+    PerField<int16_t> types, rows, pages;
+    explicit ScreenLayout(const FieldTable& table)
+        : types(table.each(&FieldSpec::Type)),
+          rows(table.each(&FieldSpec::Row)),
+          pages(table.each(&FieldSpec::Page)) {}
+    FieldLayout of(const FieldTable& table) const { return {table.FieldCount, types, rows, pages}; }
+};
+
 }  // namespace
 
 // The field's own members as field entry works with them.
@@ -85,13 +95,9 @@ void Engine::showPrompt() {
 }
 
 int16_t Engine::EnterRecord() {
-    const PerField<int16_t> types = table.each(&FieldSpec::Type);
-    const PerField<int16_t> rows = table.each(&FieldSpec::Row);
-    const PerField<int16_t> pages = table.each(&FieldSpec::Page);
-    const FieldLayout layout{table.FieldCount, types, rows, pages};
-
     showPrompt();
-    FieldNo = firstField(program.DateOrder, MonthPosition, layout);
+    const ScreenLayout layout(table);
+    FieldNo = firstField(program.DateOrder, MonthPosition, layout.of(table));
     CompleteRequested = PageDownRequested = false;
     RowSkip = 0;
 
@@ -170,12 +176,9 @@ void Engine::soundRefusal(int i) {
 }
 
 void Engine::move() {
-    const PerField<int16_t> types = table.each(&FieldSpec::Type);
-    const PerField<int16_t> rows = table.each(&FieldSpec::Row);
-    const PerField<int16_t> pages = table.each(&FieldSpec::Page);
+    const ScreenLayout layout(table);
     FieldNo = nextField(FieldStatus, MoveCode, program.DateOrder, FieldNo, MonthPosition,
-                        table.CurrentPage, SearchEntryActive,
-                        FieldLayout{table.FieldCount, types, rows, pages});
+                        table.CurrentPage, SearchEntryActive, layout.of(table));
     if (hookIdle()) raiseEvent(event::AfterMove);
 }
 

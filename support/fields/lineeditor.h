@@ -46,6 +46,8 @@ constexpr int SpecialKey = 100;  // the key's scan code is the move code
 struct LineEditRequest {
     // Scan codes of the keys handed back to the caller, ended by the character of code 0.
     std::string_view specialKeys;
+    // The field's type: any character may be typed whatever it is, since a value is checked
+    // when the field is left, not key by key.
     int type = 1;
     int length = 1;
     int row = 1;
