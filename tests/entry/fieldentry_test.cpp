@@ -214,6 +214,23 @@ TEST(FieldEntry, PageKeysAreOfferedToTheProgram) {
     // The page was drawn with its fields.
     EXPECT_EQ(program.screen().rowText(4).substr(5, 6), "Amount");
     EXPECT_EQ(program.screen().rowText(5).substr(28, 1), "B");
+
+    // The hook's answer to the page event does not make a refused value valid: the number 0
+    // is refused with the bell and edited again.
+    Program second = testProgram();
+    Unhandled again;
+    Engine refusing(second, again, {"ENTRYTST", TestScreen});
+    refusing.LoadScreen();
+    for (int i = 1; i <= 9; ++i)
+        refusing.table.FieldValues[i] = refusing.table.Fields[i].DefaultValue;
+    refusing.table.FieldValues[4] = "00AB";
+    ListKeyboard refused(keysOf({"Enter", "Enter", "Enter", "Enter", "0", "PgDn", "Esc"}));
+    refusing.setKeyboard(refused);
+    const int before = Console::get().bells();
+    EXPECT_EQ(refusing.EnterRecord(), 1);
+    EXPECT_EQ(refusing.FieldNo, 5);
+    EXPECT_EQ(refusing.table.CurrentPage, 0);
+    EXPECT_EQ(Console::get().bells() - before, 1);
 }
 
 TEST(FieldEntry, AfterFieldExitsAndEventsInTheirOrder) {
@@ -300,6 +317,29 @@ TEST(FieldEntry, FieldsThatTheEngineAndTheProgramFill) {
     passing.setKeyboard(keyboard);
     EXPECT_EQ(passing.EnterRecord(), 0);
     EXPECT_EQ(passing.table.FieldValues[6], "   ");
+}
+
+TEST(FieldEntry, FieldWithoutEntryIsPassedWhenTheHookIsBusy) {
+    // An entry run from within the hook cannot raise the field's event: the field is passed
+    // as it stands instead of waiting for an answer that cannot come.
+    struct EntryInHook : NotingExits {
+        int16_t EventHook(Engine& engine) override {
+            NotingExits::EventHook(engine);
+            if (engine.EventCode == event::BeforePage) status = engine.EnterRecord();
+            return 0;
+        }
+        int16_t status = -1;
+    };
+    Program program = testProgram();
+    EntryInHook exits;
+    Engine engine(program, exits, {"CLOCK", ClockScreen});
+    engine.LoadScreen();
+    ListKeyboard keyboard({});
+    engine.setKeyboard(keyboard);
+    engine.DrawPage();
+    EXPECT_EQ(exits.status, 0);
+    EXPECT_EQ(engine.table.FieldValues[6], "   ");
+    EXPECT_EQ(std::count(exits.calls.begin(), exits.calls.end(), "event -55"), 0);
 }
 
 TEST(FieldEntry, HiddenFieldIsEditedWithoutEchoAndShownAsBlanks) {
