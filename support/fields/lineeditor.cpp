@@ -39,53 +39,42 @@ struct KeyAction {
     int moveCode = 0;
 };
 
-// The editor's keys: one table for the plain keys and the extended keys by scan code.
+// The editor's keys: a plain key by its code, an extended key (code 0 first) by its scan code.
+struct EditorKey {
+    bool extended;
+    unsigned char code;
+    KeyAction does;
+};
+
+constexpr EditorKey EditorKeys[] = {
+    {false, '\r', {Action::Leave, edit::Done, move::Forward}},
+    {false, '\t', {Action::Leave, edit::Done, move::Forward}},
+    {false, 27, {Action::Leave, edit::Escape, 0}},
+    {false, 8, {Action::Backspace}},
+    {true, scan::Left, {Action::Left}},
+    {true, scan::Right, {Action::Right}},
+    {true, scan::Home, {Action::Home}},
+    {true, scan::End, {Action::End}},
+    {true, scan::Del, {Action::Delete}},
+    {true, scan::Ins, {Action::Insert}},
+    {true, scan::BackTab, {Action::Leave, edit::Done, move::Back}},
+    {true, scan::Up, {Action::Leave, edit::Done, move::Up}},
+    {true, scan::Down, {Action::Leave, edit::Done, move::NextRow}},
+    {true, scan::F1 + 8, {Action::Leave, edit::Done, move::Completed}},  // F9
+    {true, scan::F10, {Action::Leave, edit::Duplicate, 0}},
+    {true, scan::PgDn, {Action::Leave, edit::Done, move::PageDown}},
+    {true, scan::PgUp, {Action::Leave, edit::Done, move::PageUp}},
+};
+
 KeyAction actionOf(const std::string& key) {
-    if (key.size() == 2 && key[0] == '\0') {
-        switch (static_cast<unsigned char>(key[1])) {
-            case scan::Left:
-                return {Action::Left};
-            case scan::Right:
-                return {Action::Right};
-            case scan::Home:
-                return {Action::Home};
-            case scan::End:
-                return {Action::End};
-            case scan::Del:
-                return {Action::Delete};
-            case scan::Ins:
-                return {Action::Insert};
-            case scan::BackTab:
-                return {Action::Leave, edit::Done, move::Back};
-            case scan::Up:
-                return {Action::Leave, edit::Done, move::Up};
-            case scan::Down:
-                return {Action::Leave, edit::Done, move::NextRow};
-            case scan::F1 + 8:  // F9
-                return {Action::Leave, edit::Done, move::Completed};
-            case scan::F10:
-                return {Action::Leave, edit::Duplicate, 0};
-            case scan::PgDn:
-                return {Action::Leave, edit::Done, move::PageDown};
-            case scan::PgUp:
-                return {Action::Leave, edit::Done, move::PageUp};
-            default:
-                return {Action::Refuse};
-        }
+    const bool extended = key.size() == 2 && key[0] == '\0';
+    if (!extended && key.size() != 1) return {Action::Refuse};
+    const unsigned char code = static_cast<unsigned char>(key.back());
+    for (const EditorKey& editorKey : EditorKeys) {
+        if (editorKey.extended == extended && editorKey.code == code) return editorKey.does;
     }
-    if (key.size() != 1) return {Action::Refuse};
-    const unsigned char c = static_cast<unsigned char>(key[0]);
-    switch (c) {
-        case '\r':
-        case '\t':
-            return {Action::Leave, edit::Done, move::Forward};
-        case 27:
-            return {Action::Leave, edit::Escape, 0};
-        case 8:
-            return {Action::Backspace};
-        default:
-            return {c >= 32 && c != 127 ? Action::Type : Action::Refuse};
-    }
+    // Any other character is typed; control characters and other extended keys mean nothing.
+    return {!extended && code >= 32 && code != 127 ? Action::Type : Action::Refuse};
 }
 
 bool isSpecialKey(const std::string& key, std::string_view specialKeys) {
