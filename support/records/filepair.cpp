@@ -532,7 +532,7 @@ bool FilePair::holdForWrite(bool follow) {
     const auto until = std::chrono::steady_clock::now() + MaxHoldWait;
     for (;;) {
         if (data_.tryHold(false)) {
-            if (!follow || data_.stillNamed()) return true;
+            if (!follow || (data_.stillNamed() && index_.stillNamed())) return true;
             data_.releaseHold();
             reopen();
             continue;

@@ -101,8 +101,11 @@ bool holdPair(const std::string& base, const std::string& program, const std::st
               std::string& heldBy) {
     Holds& all = holds();
     const std::string dataPath = base + ".DAT";
-    all.owner = program;
-    all.takenHere = true;
+    // A hold for a scope (no program) passes on nothing and changes no owner.
+    if (!program.empty()) {
+        all.owner = program;
+        all.takenHere = true;
+    }
     if (heldFile(dataPath)) return true;
     if (!fileSystem().exists(dataPath)) return true;
     auto file = std::make_unique<DataFile>();
@@ -116,6 +119,21 @@ bool holdPair(const std::string& base, const std::string& program, const std::st
     all.files.push_back(std::move(file));
     return true;
 }
+
+namespace {
+
+// Releases the hold of one pair and removes its note.
+void releasePair(const std::string& dataPath) {
+    auto& files = holds().files;
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        if ((*file)->path() != dataPath) continue;
+        if ((*file)->stillNamed()) fileSystem().unlink(notePath(dataPath));
+        files.erase(file);
+        return;
+    }
+}
+
+}  // namespace
 
 void releaseHeldPairs() {
     Holds& all = holds();
@@ -157,6 +175,20 @@ bool holdsPairOf(int fd) {
         if (::fstat(file->descriptor(), &held) == 0 && sameFile(held, opened)) return true;
     }
     return false;
+}
+
+ScopedPairHold::ScopedPairHold(const std::string& base, const std::string& note) : base_(base) {
+    if (heldFile(base + ".DAT")) return;
+    std::string heldBy;
+    if (!holdPair(base, {}, note, heldBy))
+        throw RecordError(
+            HeldFileError, 0,
+            base + " is held by " + heldBy + "; try again when that run has finished");
+    taken_ = heldFile(base + ".DAT") != nullptr;
+}
+
+ScopedPairHold::~ScopedPairHold() {
+    if (taken_) releasePair(base_ + ".DAT");
 }
 
 std::string holderOf(const std::string& base) {

@@ -18,8 +18,9 @@ constexpr std::chrono::milliseconds MaxHoldWait{5000};
 // The program's own error number for a pair held by another station's run.
 constexpr int HeldFileError = 249;
 
-// Holds the pair `base` (path without extension) for the program of this process; `note`
-// says who holds it to the others ("a posting on station 001"). True when held: taken now, held
+// Holds the pair `base` (path without extension) for the program of this process (the one to
+// which the hold may be passed back); `note` says who holds it to the others ("a posting on
+// station 001"). True when held: taken now, held
 // already, or passed on by the program that started this one. False when another process holds it;
 // `heldBy` is then the note of that holder. A pair whose data file does not exist is not held
 // (true).
@@ -44,5 +45,19 @@ bool holdsPairOf(int fd);
 
 // The note of the process holding the pair `base`, or a plain description when there is none.
 std::string holderOf(const std::string& base);
+
+// Holds one pair for the length of a scope (a rebuild of its index), unless this process holds
+// it already; error 249 when another process holds it.
+class ScopedPairHold {
+  public:
+    ScopedPairHold(const std::string& base, const std::string& note);
+    ~ScopedPairHold();
+    ScopedPairHold(const ScopedPairHold&) = delete;
+    ScopedPairHold& operator=(const ScopedPairHold&) = delete;
+
+  private:
+    std::string base_;
+    bool taken_ = false;
+};
 
 }  // namespace velmo
