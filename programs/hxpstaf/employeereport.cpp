@@ -6,6 +6,7 @@
 #include "frame/numbers.h"
 #include "frame/run.h"
 #include "programs/hxpstaf/reportlines.h"
+#include "report/categoryrange.h"
 #include "report/mask.h"
 
 namespace velmo {
@@ -32,11 +33,6 @@ void computeTypeShares(TypeSums& sums) {
             sums[type].Share[column] = shareOf(sums[type].Payroll[column], total);
         }
     }
-}
-
-std::string threeDigits(int number) {
-    std::string text = std::to_string(number);
-    return std::string(text.size() < 3 ? 3 - text.size() : 0, '0') + text;
 }
 
 }  // namespace
@@ -97,22 +93,21 @@ void EmployeeReport::readOptions() {
 }
 
 int EmployeeReport::categoryNumber(const std::string& field) const {
-    const long number = std::lround(readNumber(field));
+    return checkedCategory(std::lround(readNumber(field)));
+}
+
+int EmployeeReport::checkedCategory(long number) const {
     if (number < 0 || number > HighestTableCategory) {
-        throw ProgramError(OutOfRange, "billing category " + field + " above " +
+        throw ProgramError(OutOfRange, "billing category " + std::to_string(number) + " above " +
                                            std::to_string(HighestTableCategory));
     }
     return static_cast<int>(number);
 }
 
 void EmployeeReport::buildCategoryTable() {
-    program_.request.KeyNumber = 0;
-    layer_.perform(billingControl_, op::Open);
-    layer_.perform(billingControl_, op::First);
-    categories_.lowest = categoryNumber(billingControl_.get(BillingControlRecord::LowestCategory));
-    categories_.highest =
-        categoryNumber(billingControl_.get(BillingControlRecord::HighestCategory));
-    layer_.perform(billingControl_, op::Close);
+    const CategoryRange range = readCategoryRange(program_, layer_, billingControl_);
+    categories_.lowest = checkedCategory(range.lowest);
+    categories_.highest = checkedCategory(range.highest);
 
     int k = 0;
     for (int c = categories_.lowest; c <= categories_.highest; ++c) {
@@ -348,7 +343,7 @@ void EmployeeReport::printEmployeeBlock() {
 }
 
 void EmployeeReport::printDetailLine(int category, ColumnSums& sums) {
-    const std::string number = threeDigits(category);
+    const std::string number = categoryCode(category);
     showProgress(PrintingText, number, program_.HeadingColours);
     if (frame_.roomCheck(1)) printEmployeeLine();
     billingCategory_.set(BillingCategoryRecord::CategoryNumber, number);

@@ -27,6 +27,7 @@ class EmployeeReport {
     void readOptions();
     void buildCategoryTable();
     int categoryNumber(const std::string& field) const;
+    int checkedCategory(long number) const;
     void runReport();
     void openFiles();
     void closeReportFiles();
