@@ -344,14 +344,11 @@ bool ClientReport::printCategoryLines(Section section) {
                                : hours + std::fabs(line.yearPayroll) >= 0.001;
         if (!shown) continue;
         if (!roomFor(1, section)) return false;
-        billingCategory_.set(BillingCategoryRecord::CategoryNumber,
-                             categoryCode(index - 1 + categories_.lowest));
-        program_.request.KeyNumber = 0;
-        layer_.perform(billingCategory_, op::Find);
-        printInMargin(formatMask(
-            CategoryMask, lineValues(billingCategory_.get(BillingCategoryRecord::CategoryNumber),
-                                     billingCategory_.get(BillingCategoryRecord::CategoryName),
-                                     line, sums.total())));
+        const std::string code = categoryCode(index - 1 + categories_.lowest);
+        const std::string& name =
+            nameOf(categoryNames_, billingCategory_, BillingCategoryRecord::CategoryNumber,
+                   BillingCategoryRecord::CategoryName, code);
+        printInMargin(formatMask(CategoryMask, lineValues(code, name, line, sums.total())));
     }
     return true;
 }
@@ -376,15 +373,26 @@ bool ClientReport::printEmployeeLines(Section section) {
         const Figures& line = sums.at(slot);
         if (!(std::fabs(line.monthHours) + std::fabs(line.yearHours) > 0.005f)) continue;
         if (!roomFor(1, section)) return false;
-        employee_.set(EmployeeRecord::EmployeeCode, employees_.codeOf(slot));
-        program_.request.KeyNumber = 0;
-        layer_.perform(employee_, op::Find);
-        printInMargin(formatMask(
-            EmployeeMask,
-            lineValues(employee_.get(EmployeeRecord::EmployeeCode),
-                       employee_.get(EmployeeRecord::EmployeeName), line, sums.total())));
+        const std::string& code = employees_.codeOf(slot);
+        const std::string& name = nameOf(employeeNames_, employee_, EmployeeRecord::EmployeeCode,
+                                         EmployeeRecord::EmployeeName, code);
+        printInMargin(formatMask(EmployeeMask, lineValues(code, name, line, sums.total())));
     }
     return true;
+}
+
+// A category's or employee's name, looked up in its file when a line first names it (or the
+// file's text for a failed lookup): the sections name the same few again and again.
+const std::string& ClientReport::nameOf(Names& names, FileSlot& file, Field codeField,
+                                        Field nameField, const std::string& code) {
+    const auto [known, added] = names.try_emplace(code);
+    if (added) {
+        file.set(codeField, code);
+        program_.request.KeyNumber = 0;
+        layer_.perform(file, op::Find);
+        known->second = file.get(nameField);
+    }
+    return known->second;
 }
 
 // Before a line or the totals block: on a full page the operator's keys are read first. Esc

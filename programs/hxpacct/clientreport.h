@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "frame/recordfile.h"
 #include "programs/hxpacct/employeetable.h"
@@ -47,6 +48,9 @@ class ClientReport {
     bool printTotalsBlock(Section section);
     bool printEmployeeLines(Section section);
     bool roomFor(int lines, Section section);
+    using Names = std::unordered_map<std::string, std::string>;
+    const std::string& nameOf(Names& names, FileSlot& file, Field codeField, Field nameField,
+                              const std::string& code);
     void printClientLine();
     void printJobLine();
     void printLine(const std::string& text);
@@ -64,6 +68,7 @@ class ClientReport {
     CategoryRange categories_;
     std::string monthName_;
     EmployeeTable employees_;
+    Names categoryNames_, employeeNames_;
     SectionSums clientByCategory_, jobByCategory_, clientByEmployee_, jobByEmployee_;
 
     bool clientCurrent_ = false;
