@@ -120,8 +120,8 @@ void ClientReport::readCategoryRange() {
     }
 }
 
-// The master is read from end to end and the client, job, employee and category files once for
-// each printed line that names one of theirs: all are read in passes.
+// The master is read from end to end, the employee file whole at the start, and the client and
+// job files for every section: all are read in passes.
 void ClientReport::openFiles() {
     for (const FileSlot* slot : {&master_, &client_, &job_, &employee_, &billingCategory_})
         layer_.requestReadPasses(*slot);
