@@ -27,9 +27,14 @@ TEST(FileRoom, RequestsAndGivingBackAnswerWithTheirStatus) {
         int16_t status;
     };
     const Case cases[] = {
-        {0, fileroom::NothingToGiveBack}, {19, fileroom::BadCount}, {256, fileroom::BadCount},
-        {-1, fileroom::BadCount},         {20, fileroom::Done},     {255, fileroom::Done},
-        {0, fileroom::Done},              {0, fileroom::NothingToGiveBack},
+        {0, fileroom::NothingToGiveBack},
+        {19, fileroom::BadCount},
+        {256, fileroom::BadCount},
+        {-1, fileroom::BadCount},
+        {20, fileroom::Done},
+        {255, fileroom::Done},
+        {0, fileroom::Done},
+        {0, fileroom::NothingToGiveBack},
     };
     for (const Case& c : cases) EXPECT_EQ(requestFileRoom(c.count), c.status) << c.count;
 }
