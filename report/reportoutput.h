@@ -50,6 +50,7 @@ class ReportOutput {
 
   private:
     void send(std::string_view bytes);
+    void appendWithinWidth(std::string_view text);  // text without line ends
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.
     void flush();
