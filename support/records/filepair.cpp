@@ -537,10 +537,7 @@ bool FilePair::holdForWrite(bool follow) {
             reopen();
             continue;
         }
-        if (std::chrono::steady_clock::now() >= until)
-            throw RecordError(HeldFileError, 0,
-                              base_ + " is held by " + holderOf(base_) +
-                                  "; try again when that run has finished");
+        if (std::chrono::steady_clock::now() >= until) throwHeld(base_);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

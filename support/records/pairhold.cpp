@@ -57,8 +57,8 @@ void adopt(Holds& holds) {
         if (colon == std::string::npos) continue;
         const int fd = std::atoi(entry.substr(0, colon).c_str());
         const std::string path = entry.substr(colon + 1);
-        struct stat opened {
-        }, named{};
+        struct stat opened {};
+        struct stat named {};
         if (fd <= 2 || ::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
             !sameFile(opened, named))
             continue;
@@ -95,6 +95,17 @@ bool holdExclusive(DataFile& file) {
     return true;
 }
 
+// Releases the hold of one pair and removes its note.
+void releasePair(const std::string& dataPath) {
+    auto& files = holds().files;
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        if ((*file)->path() != dataPath) continue;
+        if ((*file)->stillNamed()) fileSystem().unlink(notePath(dataPath));
+        files.erase(file);
+        return;
+    }
+}
+
 }  // namespace
 
 bool holdPair(const std::string& base, const std::string& program, const std::string& note,
@@ -119,21 +130,6 @@ bool holdPair(const std::string& base, const std::string& program, const std::st
     all.files.push_back(std::move(file));
     return true;
 }
-
-namespace {
-
-// Releases the hold of one pair and removes its note.
-void releasePair(const std::string& dataPath) {
-    auto& files = holds().files;
-    for (auto file = files.begin(); file != files.end(); ++file) {
-        if ((*file)->path() != dataPath) continue;
-        if ((*file)->stillNamed()) fileSystem().unlink(notePath(dataPath));
-        files.erase(file);
-        return;
-    }
-}
-
-}  // namespace
 
 void releaseHeldPairs() {
     Holds& all = holds();
@@ -180,15 +176,18 @@ bool holdsPairOf(int fd) {
 ScopedPairHold::ScopedPairHold(const std::string& base, const std::string& note) : base_(base) {
     if (heldFile(base + ".DAT")) return;
     std::string heldBy;
-    if (!holdPair(base, {}, note, heldBy))
-        throw RecordError(
-            HeldFileError, 0,
-            base + " is held by " + heldBy + "; try again when that run has finished");
+    if (!holdPair(base, {}, note, heldBy)) throwHeld(base);
     taken_ = heldFile(base + ".DAT") != nullptr;
 }
 
 ScopedPairHold::~ScopedPairHold() {
     if (taken_) releasePair(base_ + ".DAT");
+}
+
+void throwHeld(const std::string& base) {
+    throw RecordError(
+        HeldFileError, 0,
+        base + " is held by " + holderOf(base) + "; try again when that run has finished");
 }
 
 std::string holderOf(const std::string& base) {

@@ -46,6 +46,9 @@ bool holdsPairOf(int fd);
 // The note of the process holding the pair `base`, or a plain description when there is none.
 std::string holderOf(const std::string& base);
 
+// Throws error 249 for the pair `base`, naming its holder.
+[[noreturn]] void throwHeld(const std::string& base);
+
 // Holds one pair for the length of a scope (a rebuild of its index), unless this process holds
 // it already; error 249 when another process holds it.
 class ScopedPairHold {
