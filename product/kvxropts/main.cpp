@@ -1,6 +1,7 @@
 // KVXROPTS: the product's report-options program, as far as this module needs it. It shows the
 // option screen of the report named by ProgramName; Enter on the last field puts the answers
-// into ReportOptions and starts the report, Esc starts the menu.
+// into ReportOptions and starts the report, Esc starts the menu. A start from the master file
+// verification (StartCode "1") starts NextProgram at once.
 #include <cctype>
 
 #include "frame/run.h"
@@ -64,6 +65,8 @@ void refuse(Program& program, const std::string& text) {
 }
 
 void askOptions(Program& program) {
+    // The verification asks its own options: its start goes straight on to it.
+    if (program.area.StartCode == "1") startProgram(program, program.area.NextProgram);
     const OptionScreen* options = optionScreenFor(program.area.ProgramName);
     if (!options) noOptionScreen(program);
     std::vector<std::string> values;

@@ -19,14 +19,20 @@ constexpr std::chrono::milliseconds MaxHoldWait{5000};
 constexpr int HeldFileError = 249;
 
 // Holds the pair `base` (path without extension) for the program of this process; `note`
-// says who holds it to the others ("a posting on station 001"). True when held: taken now, held already, or passed on
-// by the program that started this one. False when another process holds it; `heldBy` is then
-// the note of that holder. A pair whose data file does not exist is not held (true).
+// says who holds it to the others ("a posting on station 001"). True when held: taken now, held
+// already, or passed on by the program that started this one. False when another process holds it;
+// `heldBy` is then the note of that holder. A pair whose data file does not exist is not held
+// (true).
 bool holdPair(const std::string& base, const std::string& program, const std::string& note,
               std::string& heldBy);
 
 // Releases every hold of this process and removes their notes.
 void releaseHeldPairs();
+
+// After this process moved the held pair `from` over the pair `to` (paths without extension):
+// the hold goes on under the name `to`, and the hold of the pair that was replaced ends. Held
+// throughout, so that no other process can take the moved pair in between.
+void followMovedPair(const std::string& from, const std::string& to);
 
 // Asks that the holds go on to the next program this one starts (the posting's hand-over to
 // the copy program). A program that took no hold itself passes on those it was given only to
