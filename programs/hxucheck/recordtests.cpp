@@ -41,8 +41,11 @@ RecordTests::RecordTests(RecordFileLayer& layer, FileSlot& client, FileSlot& job
                          FileSlot& category, bool allFields)
     : layer_(layer), client_(client), job_(job), category_(category), allFields_(allFields) {}
 
-bool RecordTests::found(FileSlot& slot) {
-    return layer_.perform(slot, op::Find) == 0;
+bool RecordTests::found(FileSlot& slot, std::map<std::string, bool>& known,
+                        const std::string& key) {
+    const auto [entry, added] = known.try_emplace(key, false);
+    if (added) entry->second = layer_.perform(slot, op::Find) == 0;
+    return entry->second;
 }
 
 std::string RecordTests::reasonFor(const std::string& record) {
@@ -55,14 +58,14 @@ std::string RecordTests::reasonFor(const std::string& record) {
     const std::string client = field(record, ClientCode), job = field(record, JobNumber),
                       category = field(record, BillingCategory);
     client_.set(ClientRecord::ClientCode, client);
-    if (!found(client_)) return reason::NoClient;
+    if (!found(client_, clients_, client)) return reason::NoClient;
     if (!allDigits(job)) return reason::JobCharacter;
     job_.set(JobRecord::ClientCode, client);
     job_.set(JobRecord::JobNumber, job);
-    if (!found(job_)) return reason::NoJob;
+    if (!found(job_, jobs_, client + job)) return reason::NoJob;
     if (!allDigits(category)) return reason::CategoryCharacter;
     category_.set(BillingCategoryRecord::CategoryNumber, category);
-    if (!found(category_)) return reason::NoCategory;
+    if (!found(category_, categories_, category)) return reason::NoCategory;
     if (!amountCharacters(field(record, AmountFields))) return reason::Amounts;
     return {};
 }

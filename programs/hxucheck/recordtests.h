@@ -3,6 +3,7 @@
 // only when all fields are verified.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "frame/recordfile.h"
@@ -30,11 +31,14 @@ class RecordTests {
     std::string reasonFor(const std::string& record);
 
   private:
-    bool found(FileSlot& slot);
+    // Whether the look-up file holds the key that the slot's fields give; each key is looked up
+    // once a run (the files do not change while the master is verified).
+    bool found(FileSlot& slot, std::map<std::string, bool>& known, const std::string& key);
 
     RecordFileLayer& layer_;
     FileSlot &client_, &job_, &category_;
     const bool allFields_;
+    std::map<std::string, bool> clients_, jobs_, categories_;
 };
 
 }  // namespace velmo

@@ -128,9 +128,11 @@ void Verification::openFiles() {
         throw ProgramError(HeldFileError, "THNMAST is held by " + heldBy);
     }
     if (VerifyAllFields) {
-        layer_.perform(client_, op::Open);
-        layer_.perform(job_, op::Open);
-        layer_.perform(category_, op::Open);
+        // The scan looks up every record's codes one after another: in read passes.
+        for (FileSlot* slot : {&client_, &job_, &category_}) {
+            layer_.requestReadPasses(*slot);
+            layer_.perform(*slot, op::Open);
+        }
     }
     if (PrintBadRecords) {
         report_ = std::make_unique<BadRecordReport>(program_, layer_);
