@@ -235,6 +235,25 @@ TEST(Verification, F10SuspendsTheScanUntilF10AndIgnoresEscMeanwhile) {
               VerificationScenario::recordBytes({Cases[0].record, Cases[11].record}));
 }
 
+// A run that cannot go on after the master was put in place says where the records are.
+TEST(Verification, AnErrorAfterTheReplacementTellsTheOperatorWhereTheRecordsAre) {
+    VerificationScenario scenario(caseRecords());
+    // Beside a copy of the program there is no reindex program (nor a menu) to start.
+    const std::string bin = scenario.folder() + "/bin";
+    std::filesystem::create_directory(bin);
+    std::filesystem::copy_file(std::string(VELMO_BIN_DIR) + "/HXUCHECK", bin + "/HXUCHECK");
+    scenario.setKeys(verificationKeys("2", "2") +
+                     "Enter Enter snap ERROR Enter snap WHERE Enter Esc");
+    EXPECT_EQ(scenario.run(bin + "/HXUCHECK", {}, true).status, 1);
+    EXPECT_NE(scenario.snapshot("ERROR").find("KVXREIDX"), std::string::npos)
+        << scenario.snapshot("ERROR");
+    const std::string where = scenario.snapshot("WHERE");
+    EXPECT_NE(where.find("THMASTER.DAT holds the verified records; its index is not rebuilt yet."),
+              std::string::npos)
+        << where;
+    EXPECT_EQ(scenario.masterBytes(), keptRecords(true));
+}
+
 // The listing start: fifty records a page, the answers that print and those that do not.
 TEST(MasterListing, FiftyRecordsFillAPageAndTheFiftyFirstBeginsTheNext) {
     std::vector<std::string> records;
