@@ -1,7 +1,6 @@
 // Typing an answer and reading the option it selects.
 #include "programs/hxucheck/answerentry.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "frame/numbers.h"
@@ -19,7 +18,7 @@ std::string typeAnswer(Program& program) {
         program.waitForKey();
         const std::string& key = program.Key;
         if (key == "\r") break;
-        if (key == "\b") {
+        if (key == "\b" || key == "\x7f") {
             if (answer.empty()) continue;
             answer.pop_back();
             screen.write(row, column + static_cast<int>(answer.size()), " ");
@@ -36,7 +35,7 @@ std::string typeAnswer(Program& program) {
 long optionNumber(const std::string& answer) {
     const double value = readNumber(answer);
     if (!(std::fabs(value) < 1e9)) return 0;
-    std::fesetround(FE_TONEAREST);
+    // In the default rounding mode halves go to the even neighbour.
     return std::lrint(value);
 }
 

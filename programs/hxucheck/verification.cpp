@@ -231,7 +231,6 @@ void Verification::handOverToReindex() {
     const std::string request = "HXUCHECK." + program_.stationSuffix();
     program_.nameFileStep(filestep::Write, request.substr(0, 8));
     if (const int failure = writeWholeFile(program_.dataFile(request), "THMASTER\r\n", true)) {
-        errno = failure;
         throw ProgramError(dosErrorFromErrno(failure), "cannot write " + request);
     }
     area.ReindexRequestName = request;

@@ -254,6 +254,17 @@ TEST(Verification, AnErrorAfterTheReplacementTellsTheOperatorWhereTheRecordsAre)
     EXPECT_EQ(scenario.masterBytes(), keptRecords(true));
 }
 
+// A printer that fails: the printer error text; Esc gives the run up, and the master stays.
+TEST(Verification, EscAtAPrinterFailureLeavesTheMasterAsItWas) {
+    VerificationScenario scenario(caseRecords());
+    scenario.setEnvironment("VELMO_PRINTER", scenario.folder() + "/no-such-folder/printer");
+    scenario.setKeys("\"1\" Enter \"2\" Enter Enter snap PRINTER Esc");
+    EXPECT_EQ(scenario.run("HXUCHECK").out, "next: VELMENU\n");
+    EXPECT_NE(scenario.snapshot("PRINTER").find("Printer error."), std::string::npos)
+        << scenario.snapshot("PRINTER");
+    EXPECT_EQ(scenario.masterBytes(), VerificationScenario::recordBytes(caseRecords()));
+}
+
 // The listing start: fifty records a page, the answers that print and those that do not.
 TEST(MasterListing, FiftyRecordsFillAPageAndTheFiftyFirstBeginsTheNext) {
     std::vector<std::string> records;
