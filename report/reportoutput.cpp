@@ -27,7 +27,7 @@ bool isPrinterError(int error) {
 }
 
 ReportOutput::ReportOutput(Program& program, RecordFileLayer& layer)
-    : program_(program), layer_(layer) {}
+    : resumeText(reporttext::Suspend), program_(program), layer_(layer) {}
 
 ReportOutput::~ReportOutput() {
     if (channel_) (void)channel_->close();
@@ -126,7 +126,7 @@ void ReportOutput::check(int error) {
     program_.waitForEnterOrEsc();
     if (onPrinterFailure) onPrinterFailure(error);
     if (program_.Key == program_.EscKey) throw AnsweredError(error, "printing given up");
-    program_.showMessageOnLine25(reporttext::Suspend);
+    program_.showMessageOnLine25(resumeText);
 }
 
 }  // namespace velmo

@@ -47,6 +47,8 @@ class ReportOutput {
 
     // Called after each printer failure the operator answered, before the run goes on or ends.
     std::function<void(int error)> onPrinterFailure;
+    // Shown on line 25 when the operator goes on after a printer failure.
+    std::string resumeText;
 
   private:
     void send(std::string_view bytes);

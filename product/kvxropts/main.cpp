@@ -1,7 +1,8 @@
 // KVXROPTS: the product's report-options program, as far as this module needs it. It shows the
 // option screen of the report named by ProgramName, starting from the answers of its last run;
 // Enter on the last field, or F9 on any, puts the answers into ReportOptions and starts the
-// report, Esc starts the menu.
+// report, Esc starts the menu. A start from the master file verification (StartCode "1")
+// starts NextProgram at once.
 #include <cctype>
 
 #include "frame/run.h"
@@ -50,6 +51,8 @@ void drawScreen(Program& program, const OptionScreen& options,
 }
 
 void askOptions(Program& program) {
+    // The verification asks its own options: its start goes straight on to it.
+    if (program.area.StartCode == "1") startProgram(program, program.area.NextProgram);
     const OptionScreen* options = optionScreenFor(program.area.ProgramName);
     if (!options) noOptionScreen(program);
     std::vector<std::string> values = startingValues(*options, program.area.ReportOptions);

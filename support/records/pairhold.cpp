@@ -142,6 +142,27 @@ void releaseHeldPairs() {
     ::unsetenv(HeldVariable);
 }
 
+void followMovedPair(const std::string& from, const std::string& to) {
+    Holds& all = holds();
+    const std::string fromData = from + ".DAT", toData = to + ".DAT";
+    for (auto file = all.files.begin(); file != all.files.end();) {
+        if ((*file)->path() == toData && !(*file)->stillNamed()) {
+            (*file)->close();
+            file = all.files.erase(file);
+            continue;
+        }
+        if ((*file)->path() == fromData && !(*file)->stillNamed()) {
+            // A second descriptor on the same open file keeps its lock while the first closes.
+            const int fd = ::fcntl((*file)->descriptor(), F_DUPFD_CLOEXEC, 3);
+            if (fd >= 0) {
+                (*file)->adopt(fd, toData);
+                fileSystem().rename(notePath(fromData), notePath(toData));
+            }
+        }
+        ++file;
+    }
+}
+
 void passHeldPairsOn() {
     holds().passOn = true;
 }

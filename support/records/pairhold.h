@@ -30,6 +30,11 @@ bool holdPair(const std::string& base, const std::string& program, const std::st
 // Releases every hold of this process and removes their notes.
 void releaseHeldPairs();
 
+// After this process moved the held pair `from` over the pair `to` (paths without extension):
+// the hold goes on under the name `to`, and the hold of the pair that was replaced ends. Held
+// throughout, so that no other process can take the moved pair in between.
+void followMovedPair(const std::string& from, const std::string& to);
+
 // Asks that the holds go on to the next program this one starts (the posting's hand-over to
 // the copy program). A program that took no hold itself passes on those it was given only to
 // the program that took them.
