@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,7 +68,10 @@ class JournalScenario : public Scenario {
         HandOverArea area = menuArea();
         area.ParamBlock[105] = static_cast<char>(dateOrder);
         area.NotReadyText = "Printer or disk not ready.  Press <Enter> or <Esc>.";
+        area.DiskFullText = "The disk is full.  Press <Enter> or <Esc>.";
         area.TooManyFilesText = "Too many files are open.  Press <Enter> or <Esc>.";
+        area.DiskMediaText = "The disk cannot be read.  Press <Enter> or <Esc>.";
+        area.WriteProtectedText = "The disk is write-protected.  Press <Enter> or <Esc>.";
         writeHandOver(area);
         ::mkdir(printerFolder().c_str(), 0775);
     }
@@ -440,6 +444,55 @@ TEST(VerificationList, ATrailThatCannotBeReadIsGivenUpWithEsc) {
               "PRINTING NOT SUCCESSFUL.  PRESS ANY KEY TO RETURN TO THE MAIN MENU.");
     EXPECT_TRUE(scenario.jobs().empty());
     EXPECT_TRUE(scenario.exists("THDAUDT.DAT"));
+}
+
+// A disk full, too many files or a bad disk: the list cannot go on without the step, so it is
+// given up as after a printer failure, and the trail stays.
+TEST(VerificationList, ErrorsThatCannotBeTriedAgainGiveThePrintingUp) {
+    struct Case {
+        int systemError;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {ENOSPC, " 61  1 The disk is full.  Press <Enter> or <Esc>."},
+        {EMFILE, " 67  1 Too many files are open.  Press <Enter> or <Esc>."},
+        {EIO, " 72  1 The disk cannot be read.  Press <Enter> or <Esc>."},
+    };
+    for (const Case& c : cases) {
+        JournalScenario scenario;
+        const std::string before = scenario.trailData();
+        scenario.setEnvironment("LD_PRELOAD", VELMO_FAILOPEN_LIBRARY);
+        scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+        scenario.setEnvironment("FAILOPEN_NAME", "THDAUDT.DAT");
+        scenario.setEnvironment("FAILOPEN_ERRNO", std::to_string(c.systemError));
+        scenario.setKeys("snap FAILED x Enter snap GIVEN_UP x");
+        const RunResult result = scenario.run("HXPJRNL");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << c.shown << result.err;
+        const std::string failed = scenario.snapshot("FAILED");
+        EXPECT_EQ(row(failed, 23), c.shown);
+        EXPECT_EQ(bells(scenario.snapshot("GIVEN_UP")), 1) << c.shown;
+        EXPECT_EQ(row(scenario.snapshot("GIVEN_UP"), 12),
+                  "PRINTING NOT SUCCESSFUL.  PRESS ANY KEY TO RETURN TO THE MAIN MENU.");
+        EXPECT_TRUE(scenario.jobs().empty());
+        EXPECT_EQ(scenario.trailData(), before);
+        EXPECT_TRUE(scenario.exists("THDAUDT.IDX"));
+    }
+}
+
+// A write-protected trail is shown and its opening tried again after Enter or Esc alike.
+TEST(VerificationList, AWriteProtectedTrailIsTriedAgain) {
+    JournalScenario scenario;
+    scenario.setEnvironment("LD_PRELOAD", VELMO_FAILOPEN_LIBRARY);
+    scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+    scenario.setEnvironment("FAILOPEN_NAME", "THDAUDT.DAT");
+    scenario.setEnvironment("FAILOPEN_ERRNO", std::to_string(EACCES));
+    scenario.setKeys("snap FAILED Enter snap AGAIN Esc snap THIRD");
+    const RunResult result = scenario.run("HXPJRNL");
+    // The script ends while the step is still refused.
+    EXPECT_EQ(result.status, 3) << result.err;
+    const std::string shown = " 70  1 The disk is write-protected.  Press <Enter> or <Esc>.";
+    for (const char* name : {"FAILED", "AGAIN", "THIRD"})
+        EXPECT_EQ(row(scenario.snapshot(name), 23), shown) << name;
 }
 
 // The exit routine looks for the next program beside this one: when it is missing, the NOT
