@@ -75,7 +75,9 @@ AuditTrail::Purged AuditTrail::purge(const ListedRecords& listed, const std::str
     Purged purged;
     if (!holdPair(dataPath_ + TrailName, "HXPJRNL", note, purged.heldBy)) return purged;
 
-    // Under the hold nobody writes: what the data file holds now is the whole trail.
+    // Under the hold nobody writes: once what a station that died half-way left is settled,
+    // the data file holds the whole trail.
+    settle(numbers);
     std::string bytes;
     if (readWholeFile(dataName_, bytes) != 0) bytes.clear();
     for (long number = 1; number * AuditRecordLength <= static_cast<long>(bytes.size()); ++number) {
@@ -89,6 +91,7 @@ AuditTrail::Purged AuditTrail::purge(const ListedRecords& listed, const std::str
     if (purged.kept == 0) {
         fileSystem().unlink(dataName_);
         fileSystem().unlink(indexName_);
+        fileSystem().unlink(indexName_ + "-journal");
         // The note of the hold goes with the pair it names.
         fileSystem().unlink(dataPath_ + TrailName + ".HLD");
         purged.deleted = true;
@@ -97,6 +100,19 @@ AuditTrail::Purged AuditTrail::purge(const ListedRecords& listed, const std::str
     }
     releaseHeldPairs();
     return purged;
+}
+
+void AuditTrail::settle(FileNumberTable& numbers) {
+    if (!fileSystem().exists(indexName_)) return;
+    RecordService& service = RecordService::get();
+    const RecordContext context{dataPath_, nullptr, &numbers};
+    RecordRequest request;
+    request.FileName = TrailName;
+    request.Operation = op::Open;
+    service.perform(request, context);
+    if (request.ErrorNumber != 0) return;
+    request.Operation = op::Close;
+    service.perform(request, context);
 }
 
 void AuditTrail::deleteListed(const ListedRecords& listed, FileNumberTable& numbers) {

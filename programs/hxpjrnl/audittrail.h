@@ -49,6 +49,9 @@ class AuditTrail {
     Purged purge(const ListedRecords& listed, const std::string& note, FileNumberTable& numbers);
 
   private:
+    // Opens and closes the pair through the record service, which first completes the write of
+    // a station that died between its index and its data file.
+    void settle(FileNumberTable& numbers);
     // Deletes the records of the list from the pair through the record service.
     void deleteListed(const ListedRecords& listed, FileNumberTable& numbers);
 

@@ -72,7 +72,7 @@ void Journal::trap(int error, int stepNumber) {
             throw PrintingNotSuccessful();
         default:
             waitWithLine(24, 8,
-                         "Unexpected error " + std::to_string(error) + " at step " +
+                         "Error " + std::to_string(error) + " at step " +
                              std::to_string(stepNumber) + " in program " + area.ProgramName +
                              " Press RETURN to Terminate",
                          false);

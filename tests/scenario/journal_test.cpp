@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/records/pairhold.h"
 #include "tests/kit/scenario.h"
 #include "tests/scenario/reportdata.h"
 
@@ -426,6 +427,25 @@ TEST(VerificationList, AnEntryAddedWhileTheListPrintsSurvivesThePurge) {
               added + std::string(7, ' ') + "\n");
     EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THDAUDT"}).status, 0);
     EXPECT_FALSE(scenario.exists("THDAUDT.HLD"));
+}
+
+// Another run holding the trail (a purge at the same moment): the trail is kept and the
+// operator told who holds it.
+TEST(VerificationList, ATrailHeldByAnotherRunIsKept) {
+    JournalScenario scenario;
+    const std::string before = scenario.trailData();
+    std::string heldBy;
+    ASSERT_TRUE(holdPair(scenario.dataPath() + "THDAUDT", "TEST", "a test on station 009", heldBy));
+    scenario.setKeys("y Enter snap HELD x");
+    const RunResult result = scenario.run("HXPJRNL");
+    releaseHeldPairs();
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::string held = scenario.snapshot("HELD");
+    EXPECT_EQ(row(held, 23),
+              "         The audit trail is held by a test on station 009: it is kept.");
+    EXPECT_EQ(row(held, 24), "                      Press any key to return to the menu.");
+    EXPECT_EQ(scenario.trailData(), before);
+    EXPECT_TRUE(scenario.exists("THDAUDT.IDX"));
 }
 
 // A read of the trail that fails with a device error is shown and tried again with Enter;
