@@ -548,6 +548,25 @@ TEST(VerificationList, TheNextProgramMissingGivesTheNotFoundPrompt) {
     }
 }
 
+// From the menu: item 8 prints the list, "y" purges the trail, and the menu comes back.
+TEST(VerificationList, FromTheMenuThroughThePurgeBackToTheMenu) {
+    JournalScenario scenario;
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, "DataPath = " + scenario.dataPath() +
+                        "\nStation = 1\nCompany = Harbour Lane\nPrinterDevice = " +
+                        scenario.printerFolder() + "\nPageEjectText = \\x0C\n");
+    scenario.writeHandOver(HandOverArea{});
+    scenario.setEnvironment("VELMO_PRINTER", "");
+    scenario.setKeys("8 y Enter snap MENU Esc");
+    const RunResult result = scenario.run("VELMENU", {conf}, true);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> jobs = scenario.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    expectGolden(jobs[0], Golden + "journal-dayfirst.prn");
+    scenario.expectNoTrail();
+    EXPECT_NE(scenario.snapshot("MENU").find("Data entry verification list"), std::string::npos);
+}
+
 TEST(VerificationList, StartedWithoutTheMenuItEndsAtOnce) {
     JournalScenario scenario;
     HandOverArea area = scenario.menuArea();
