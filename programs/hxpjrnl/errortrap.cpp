@@ -17,12 +17,11 @@ const std::string NotSuccessful =
 }  // namespace
 
 void Journal::attempt(int stepNumber, const std::function<int()>& action) {
-    const bool printing = stepNumber == step::Print || stepNumber == step::ClosePrinter;
     int error = action();
     while (error != 0) {
         trap(error, stepNumber);
         // The printer takes a failed step again as the whole job sent anew.
-        error = printing ? printer_.retry() : action();
+        error = step::isPrinting(stepNumber) ? printer_.retry() : action();
     }
 }
 
@@ -82,7 +81,7 @@ void Journal::trap(int error, int stepNumber) {
 
 bool Journal::showAndWait(int error, int stepNumber, const std::string& text) {
     return waitWithLine(23, 1, printedNumber(error) + printedNumber(stepNumber) + text,
-                        stepNumber == step::Print || stepNumber == step::ClosePrinter);
+                        step::isPrinting(stepNumber));
 }
 
 bool Journal::waitWithLine(int row, int column, const std::string& line, bool printing) {

@@ -19,7 +19,11 @@ namespace velmo::journal {
 // The steps that the error trap names when one fails.
 namespace step {
 constexpr int OpenTrail = 1, ReadTrail = 2, Print = 3, ClosePrinter = 4;
+// The steps of the print job, whose failures name the printer.
+inline bool isPrinting(int stepNumber) {
+    return stepNumber == Print || stepNumber == ClosePrinter;
 }
+}  // namespace step
 
 // The printing cannot go on: the operator is told, the trail stays, the menu follows.
 class PrintingNotSuccessful : public std::runtime_error {
