@@ -47,15 +47,21 @@ AuditTrail::AuditTrail(Program& program, RecordFileLayer& layer, FileSlot& maste
       note_(program.dataFile(auditNoteName(program.stationSuffix()))),
       keptImage_(TimeHistoryRecord::Length, ' ') {}
 
-void AuditTrail::open() {
-    // Only "not found" counts as missing; any other failure is the open's to report.
-    const std::string data = program_.dataFile(std::string(files::THDAUDT.name) + ".DAT");
-    const int fd = fileSystem().open(data, O_RDONLY);
-    const bool missing = fd < 0 && errno == ENOENT;
-    if (fd >= 0) fileSystem().close(fd);
+// The trail is built when THDAUDT.DAT is not found (any other failure is the open's to
+// report), and also when a build was cut short: an empty THDAUDT.DAT without its index, which
+// would otherwise stop every later start with "file not found" and holds nothing to lose.
+bool AuditTrail::missing() const {
+    const std::string base = program_.dataFile(files::THDAUDT.name);
+    const int fd = fileSystem().open(base + ".DAT", O_RDONLY);
+    if (fd < 0) return errno == ENOENT;
+    const bool empty = fileSystem().size(fd) == 0;
+    fileSystem().close(fd);
+    return empty && !fileSystem().exists(base + ".IDX");
+}
 
+void AuditTrail::open() {
     program_.request.KeyNumber = 0;
-    if (missing) {
+    if (missing()) {
         layer_.buildIndexDefinition(indexControl_, files::THDAUDT.name);
         layer_.perform(trail_, op::OpenAndBuild);
     } else {

@@ -40,6 +40,7 @@ class AuditTrail {
     int16_t recorded(int16_t operation, const std::function<int16_t()>& write);
 
   private:
+    bool missing() const;
     PendingTrail pendingFor(int16_t operation);
     EntryMoment now() const;
     bool masterShows(const PendingTrail& pending);

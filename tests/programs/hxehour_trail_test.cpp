@@ -117,6 +117,17 @@ TEST(AuditTrail, ATrailDeletedBeforeARunIsBuiltAnewAndEmptyBeforeTheFirstEntry) 
     EXPECT_EQ(trail.size(), 82u);
 }
 
+// A build of the trail that a kill cut short leaves THDAUDT.DAT empty and no THDAUDT.IDX.
+TEST(AuditTrail, ATrailWhoseBuildWasCutShortIsBuiltAgain) {
+    TrailScenario scenario;
+    writeFile(scenario.dataPath() + "THDAUDT.DAT", "");
+    {
+        Maintenance station(scenario);
+        ASSERT_EQ(station.add(NewRecord), 0);
+    }
+    EXPECT_EQ(scenario.trail().substr(0, 64), NewRecord + "ADDED  ");
+}
+
 TEST(AuditTrail, AMissingTrailWithoutItsIndexEntryIsError244) {
     Scenario scenario;
     loadMaintenanceData(scenario, false);
