@@ -95,33 +95,55 @@ std::optional<PendingTrail> parseNote(const std::string& text) {
     return std::nullopt;
 }
 
-std::string auditNoteName(const std::string& station) {
-    return "THDNOTE." + station;
+std::string auditNoteName(int number, const std::string& station) {
+    return "THDNOTE" + std::to_string(number) + "." + station;
 }
 
 AuditNote::~AuditNote() {
     if (fd_ >= 0) fileSystem().close(fd_);
 }
 
-std::optional<PendingTrail> AuditNote::hold() {
-    // A note removed by another program while this one waited for it is opened anew.
-    for (;;) {
-        if (fd_ < 0) {
-            const bool created = !fileSystem().exists(path_);
-            fd_ = fileSystem().open(path_, O_RDWR | O_CREAT, 0666);
-            if (fd_ < 0) fail(path_, "open");
-            if (created && fileSystem().syncDirectory(path_) < 0) fail(path_, "write");
-        }
-        if (fileSystem().lock(fd_, 0, true, true) < 0) fail(path_, "lock");
-        if (stillLinked(fd_)) break;
-        fileSystem().close(fd_);
-        fd_ = -1;
+int AuditNote::take(int number, bool create) {
+    const std::string name = path(number);
+    const bool existed = fileSystem().exists(name);
+    if (!existed && !create) return -1;
+    const int fd = fileSystem().open(name, O_RDWR | (create ? O_CREAT : 0), 0666);
+    if (fd < 0) {
+        if (errno == ENOENT) return -1;
+        fail(name, "open");
     }
-    const off_t length = fileSystem().size(fd_);
-    if (length <= 0) return std::nullopt;
-    std::string text(static_cast<std::size_t>(length), '\0');
-    if (fileSystem().pread(fd_, text.data(), text.size(), 0) != length) fail(path_, "read");
-    return parseNote(text);
+    // A note that another program removed while this one opened it is not taken.
+    if (fileSystem().lock(fd, 0, true, false) < 0 || !stillLinked(fd)) {
+        fileSystem().close(fd);
+        return -1;
+    }
+    if (!existed && fileSystem().syncDirectory(name) < 0) fail(name, "write");
+    return fd;
+}
+
+void AuditNote::open(const std::function<void(const PendingTrail&)>& finish) {
+    for (int number = 1; number <= NotesPerStation; ++number) {
+        const int fd = take(number, fd_ < 0);
+        if (fd < 0) continue;
+        const off_t length = fileSystem().size(fd);
+        if (length > 0) {
+            std::string text(static_cast<std::size_t>(length), '\0');
+            if (fileSystem().pread(fd, text.data(), text.size(), 0) != length)
+                fail(path(number), "read");
+            if (const std::optional<PendingTrail> left = parseNote(text)) finish(*left);
+            empty(fd, path(number));
+        }
+        if (fd_ < 0) {
+            fd_ = fd;
+            path_ = path(number);
+        } else {
+            fileSystem().unlink(path(number));
+            fileSystem().close(fd);
+        }
+    }
+    if (fd_ < 0)
+        throw ProgramError(67, "all " + std::to_string(NotesPerStation) +
+                                   " trail notes of station " + station_ + " are in use");
 }
 
 void AuditNote::write(const PendingTrail& pending) {
@@ -135,29 +157,22 @@ void AuditNote::write(const PendingTrail& pending) {
         errno = failure;
         fail(path_, "write");
     }
-    sync();
+    if (fileSystem().fdatasync(fd_) < 0) fail(path_, "write");
 }
 
-void AuditNote::finish() {
-    if (fd_ < 0) return;
-    if (fileSystem().size(fd_) != 0) {
-        if (fileSystem().ftruncate(fd_, 0) < 0) fail(path_, "write");
-        sync();
-    }
-    fileSystem().unlock(fd_, 0);
+void AuditNote::clear() {
+    empty(fd_, path_);
 }
 
-void AuditNote::remove() {
+void AuditNote::empty(int fd, const std::string& name) {
+    if (fileSystem().ftruncate(fd, 0) < 0 || fileSystem().fdatasync(fd) < 0) fail(name, "write");
+}
+
+void AuditNote::close() {
     if (fd_ < 0) return;
-    if (fileSystem().lock(fd_, 0, true, true) == 0 && stillLinked(fd_) &&
-        fileSystem().size(fd_) == 0)
-        fileSystem().unlink(path_);
+    if (fileSystem().size(fd_) == 0) fileSystem().unlink(path_);
     fileSystem().close(fd_);
     fd_ = -1;
-}
-
-void AuditNote::sync() {
-    if (fileSystem().fdatasync(fd_) < 0) fail(path_, "write");
 }
 
 }  // namespace velmo

@@ -2,10 +2,11 @@
 // durable before the master is changed and emptied once the trail records are written, so
 // that a program killed between the two leaves the note behind, and the next start of the
 // program on the station finishes the trail: it writes the records if the master shows the
-// change, and drops them if it does not. One note per station, locked while it is in use, so
-// that a second program of the station waits for the first instead of taking its note.
+// change, and drops them if it does not. A program holds a note of the station (locked) for
+// the whole of its run; a second program of the station at the same time takes the next one.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,30 +28,38 @@ struct PendingTrail {
 std::string noteText(const PendingTrail& pending);
 std::optional<PendingTrail> parseNote(const std::string& text);
 
-// The name of the note of a station in the data folder.
-std::string auditNoteName(const std::string& station);
+// The notes a station may have in the data folder: THDNOTE1 to THDNOTE9 with the station
+// identifier as extension.
+constexpr int NotesPerStation = 9;
+std::string auditNoteName(int number, const std::string& station);
 
 class AuditNote {
   public:
-    explicit AuditNote(std::string path) : path_(std::move(path)) {}
+    AuditNote(std::string dataPath, std::string station)
+        : dataPath_(std::move(dataPath)), station_(std::move(station)) {}
     ~AuditNote();
     AuditNote(const AuditNote&) = delete;
     AuditNote& operator=(const AuditNote&) = delete;
 
-    // Takes the note for this program, waiting while another program holds it, and gives what
-    // a program that died in a change left in it.
-    std::optional<PendingTrail> hold();
-    // Puts the pending trail into the held note, durably; a failure raises its error number.
+    // Takes a note of the station for this run and hands every pending trail that a program
+    // of the station left in its notes to `finish`; those notes are emptied afterwards, and
+    // all but the one taken are removed. Error 67 when every note is held by a program.
+    void open(const std::function<void(const PendingTrail&)>& finish);
+    // Puts the pending trail into the note, durably; a failure raises its error number.
     void write(const PendingTrail& pending);
-    // Empties the held note, durably, and lets it go.
-    void finish();
-    // At the end of the run: removes the note if it holds nothing.
-    void remove();
+    // Empties the note, durably.
+    void clear();
+    // At the end of the run: removes the note unless it still holds a pending trail.
+    void close();
 
   private:
-    void sync();
-    std::string path_;
+    // Takes a lock on note `number` if no program holds it and gives its descriptor, or -1.
+    int take(int number, bool create);
+    std::string path(int number) const { return dataPath_ + auditNoteName(number, station_); }
+    void empty(int fd, const std::string& path);
+    std::string dataPath_, station_;
     int fd_ = -1;
+    std::string path_;
 };
 
 }  // namespace velmo

@@ -44,7 +44,7 @@ AuditTrail::AuditTrail(Program& program, RecordFileLayer& layer, FileSlot& maste
       master_(master),
       indexControl_(indexControl),
       trail_(files::THDAUDT),
-      note_(program.dataFile(auditNoteName(program.stationSuffix()))),
+      note_(program.area.DataPath, program.stationSuffix()),
       keptImage_(TimeHistoryRecord::Length, ' ') {}
 
 // The trail is built when THDAUDT.DAT is not found (any other failure is the open's to
@@ -69,12 +69,11 @@ void AuditTrail::open() {
     }
     program_.request.Operation = op::Open;
     if (!trail_.isOpen()) return;
-    finishLeftOver(note_.hold());
-    note_.finish();
+    note_.open([this](const PendingTrail& left) { finishLeftOver(left); });
 }
 
 void AuditTrail::close() {
-    note_.remove();
+    note_.close();
     program_.request.KeyNumber = 0;
     layer_.perform(trail_, op::Close);
 }
@@ -82,7 +81,6 @@ void AuditTrail::close() {
 int16_t AuditTrail::recorded(int16_t operation, const std::function<int16_t()>& write) {
     if (!writesTrail(operation) || !trail_.isOpen()) return write();
     // The note is durable before the master changes; a change that fails leaves no trail.
-    finishLeftOver(note_.hold());
     const PendingTrail pending = pendingFor(operation);
     note_.write(pending);
     const int16_t status = write();
@@ -90,7 +88,7 @@ int16_t AuditTrail::recorded(int16_t operation, const std::function<int16_t()>& 
         add(pending.records);
         if (operation == op::Delete) master_.record().assign(master_.record().size(), ' ');
     }
-    note_.finish();
+    note_.clear();
     return status;
 }
 
@@ -141,8 +139,8 @@ bool AuditTrail::masterShows(const PendingTrail& pending) {
 // A change that a program of this station did not live to finish: its records are written if
 // the master shows the change. Writing them again is harmless: the trail's key (the moment and
 // the whole image) refuses a record that is there already.
-void AuditTrail::finishLeftOver(const std::optional<PendingTrail>& left) {
-    if (left && masterShows(*left)) add(left->records);
+void AuditTrail::finishLeftOver(const PendingTrail& left) {
+    if (masterShows(left)) add(left.records);
 }
 
 // Each record is added with the status unexamined: a record the trail refuses is lost, as the

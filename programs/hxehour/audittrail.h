@@ -44,7 +44,7 @@ class AuditTrail {
     PendingTrail pendingFor(int16_t operation);
     EntryMoment now() const;
     bool masterShows(const PendingTrail& pending);
-    void finishLeftOver(const std::optional<PendingTrail>& left);
+    void finishLeftOver(const PendingTrail& left);
     void add(const std::vector<std::string>& records);
 
     Program& program_;

@@ -70,7 +70,7 @@ TEST(KilledChange, AtEachRenameAndSyncTheNextStartLeavesTheMasterAndTheTrailAgre
             EXPECT_EQ(trail, trailOfTheChange) << "call " << call;
         }
         EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THDAUDT"}).status, 0) << call;
-        EXPECT_NE(::access((scenario.dataPath() + "THDNOTE.001").c_str(), F_OK), 0)
+        EXPECT_NE(::access((scenario.dataPath() + "THDNOTE1.001").c_str(), F_OK), 0)
             << "call " << call << ": the note is left";
     }
     // Kills fell before the master's change and after it.

@@ -176,12 +176,41 @@ TEST(AuditTrail, TheNextStartFinishesTheTrailOfAChangeThatAKilledProgramLeft) {
         TrailScenario scenario;
         std::string text = noteText(c.pending);
         if (c.cutShort) text.resize(text.size() - 4);
-        const std::string note = scenario.dataPath() + "THDNOTE.001";
+        const std::string note = scenario.dataPath() + "THDNOTE1.001";
         writeFile(note, text);
         Maintenance(scenario).close();
         EXPECT_EQ(scenario.trail(), c.trail) << c.name;
         EXPECT_NE(::access(note.c_str(), F_OK), 0) << c.name << ": the note is left";
     }
+}
+
+// Two programs of one station at once each hold a note of their own; a note that a killed
+// program left under another number is finished too, and the next start removes the notes that
+// programs which ended without closing their files left empty.
+TEST(AuditTrail, TwoProgramsOfAStationHoldNotesOfTheirOwnAndDeadNotesAreFinished) {
+    TrailScenario scenario;
+    const std::string added =
+        auditRecord(Harbour + "       ", action::Added, EntryMoment{"12", "20", "87", 17, 5});
+    writeFile(scenario.dataPath() + "THDNOTE3.001",
+              noteText({Key(Harbour), true, Harbour + "       ", {added}}));
+    {
+        Maintenance first(scenario);
+        EXPECT_EQ(::access((scenario.dataPath() + "THDNOTE1.001").c_str(), F_OK), 0);
+        EXPECT_NE(::access((scenario.dataPath() + "THDNOTE3.001").c_str(), F_OK), 0);
+        ASSERT_EQ(first.add(NewRecord), 0);
+        scenario.setKeys("");
+        // The second program stops in the middle of its run, its note still there.
+        EXPECT_EQ(runSteps(scenario, {"find", Key(Harbour), "delete", "key"}).out,
+                  "find 0\ndelete 0\n");
+        EXPECT_EQ(::access((scenario.dataPath() + "THDNOTE2.001").c_str(), F_OK), 0);
+    }
+    Maintenance(scenario).close();
+    const std::string trail = scenario.trail();
+    EXPECT_EQ(trail.substr(0, 82), added + "\n");
+    EXPECT_NE(trail.find(NewRecord + "ADDED  "), std::string::npos);
+    EXPECT_NE(trail.find(Harbour + "DELETED"), std::string::npos);
+    for (const char* note : {"THDNOTE1.001", "THDNOTE2.001", "THDNOTE3.001"})
+        EXPECT_NE(::access((scenario.dataPath() + note).c_str(), F_OK), 0) << note;
 }
 
 TEST(AuditTrail, TheNoteReadsBackWhatWasWrittenAndRefusesTextThatIsNotAWholeNote) {
