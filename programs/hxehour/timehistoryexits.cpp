@@ -7,7 +7,7 @@ namespace velmo {
 
 namespace {
 
-// The open files the program allows itself: its eight files, the help file and the engine's.
+// The open files the program allows itself while it runs.
 constexpr int FilesNeeded = 40;
 
 // The fields before the master record's tail (positions 58-64, which no field covers).
