@@ -2,6 +2,7 @@
 // it, and the program's exits. It knows no program; a program is its definition and its exits.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -80,6 +81,12 @@ class Engine {
     // within the hook is dropped (answer 0). Gives the hook's answer.
     bool hookIdle() const { return EventCode == event::Idle; }
     int16_t raiseEvent(int code);
+
+    // The look-up list of the field, set by the program's PrepareLookUp exit: the two handles
+    // of the listed file (both 0: no list), the key prefix, and the lowest and highest key part
+    // after the prefix.
+    std::array<int16_t, 2> LookUpHandles{};
+    std::string LookUpPrefix, LookUpLow, LookUpHigh;
 
     // The help, look-up and pop-up services of the special keys; without them a special key
     // leaves the field's edit going on.
