@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@ constexpr std::chrono::milliseconds MaxWaitForWriters{2000};
 struct Holds {
     std::string owner;  // the program that took them
     std::vector<std::unique_ptr<DataFile>> files;
+    std::map<std::string, std::string> notes;  // the note written for each, by data file path
     bool passOn = false;
     bool takenHere = false;  // this process took or took over its holds itself
 };
@@ -65,7 +67,9 @@ void adopt(Holds& holds) {
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         auto file = std::make_unique<DataFile>();
         file->adopt(fd, path);
-        if (file->tryHold(true)) holds.files.push_back(std::move(file));
+        if (!file->tryHold(true)) continue;
+        readWholeFile(notePath(path), holds.notes[path]);
+        holds.files.push_back(std::move(file));
     }
 }
 
@@ -95,12 +99,22 @@ bool holdExclusive(DataFile& file) {
     return true;
 }
 
+// Removes the note of a pair this process held, unless another holder has written its own since
+// (the name may lead to a replacement that another station holds now).
+void removeOwnNote(const std::string& dataPath) {
+    Holds& all = holds();
+    std::string note;
+    if (readWholeFile(notePath(dataPath), note) == 0 && note == all.notes[dataPath])
+        fileSystem().unlink(notePath(dataPath));
+    all.notes.erase(dataPath);
+}
+
 // Releases the hold of one pair and removes its note.
 void releasePair(const std::string& dataPath) {
     auto& files = holds().files;
     for (auto file = files.begin(); file != files.end(); ++file) {
         if ((*file)->path() != dataPath) continue;
-        if ((*file)->stillNamed()) fileSystem().unlink(notePath(dataPath));
+        removeOwnNote(dataPath);
         files.erase(file);
         return;
     }
@@ -126,7 +140,8 @@ bool holdPair(const std::string& base, const std::string& program, const std::st
         heldBy = holderOf(base);
         return false;
     }
-    writeWholeFile(notePath(dataPath), note + "\n", true);
+    all.notes[dataPath] = note + "\n";
+    writeWholeFile(notePath(dataPath), all.notes[dataPath], true);
     all.files.push_back(std::move(file));
     return true;
 }
@@ -134,7 +149,7 @@ bool holdPair(const std::string& base, const std::string& program, const std::st
 void releaseHeldPairs() {
     Holds& all = holds();
     for (auto& file : all.files) {
-        if (file->stillNamed()) fileSystem().unlink(notePath(file->path()));
+        removeOwnNote(file->path());
         file->close();
     }
     all.files.clear();
@@ -145,6 +160,7 @@ void releaseHeldPairs() {
 void followMovedPair(const std::string& from, const std::string& to) {
     Holds& all = holds();
     const std::string fromData = from + ".DAT", toData = to + ".DAT";
+    bool moved = false;
     for (auto file = all.files.begin(); file != all.files.end();) {
         if ((*file)->path() == toData && !(*file)->stillNamed()) {
             (*file)->close();
@@ -157,9 +173,14 @@ void followMovedPair(const std::string& from, const std::string& to) {
             if (fd >= 0) {
                 (*file)->adopt(fd, toData);
                 fileSystem().rename(notePath(fromData), notePath(toData));
+                moved = true;
             }
         }
         ++file;
+    }
+    if (moved) {
+        all.notes[toData] = all.notes[fromData];
+        all.notes.erase(fromData);
     }
 }
 
