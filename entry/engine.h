@@ -1,16 +1,20 @@
 // The data-entry screen engine: one screen definition, its field table, the field entry over
-// it, and the program's exits. It knows no program; a program is its definition and its exits.
+// it, the command loop, change and delete, help, and the program's exits. It knows no program;
+// a program is its definition and its exits.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "entry/assistance.h"
+#include "entry/commands.h"
 #include "entry/definition.h"
 #include "entry/exits.h"
 #include "entry/fieldtable.h"
 #include "frame/program.h"
+#include "support/fields/commandbar.h"
 #include "support/fields/lineeditor.h"
+#include "support/fields/search.h"
 
 namespace velmo {
 
@@ -36,6 +40,12 @@ constexpr int Again = 99;
 // The prompt of row 24 while search values are entered (Add and Change show the program's
 // EntryPrompt).
 inline const std::string SearchPrompt = "Enter search info & press <F9>.";
+
+// RetryStatus of change and delete: try the operation again, or refused with a message shown.
+namespace retry {
+constexpr int16_t Again = -999;
+constexpr int16_t Refused = -1;
+}  // namespace retry
 
 class Engine {
   public:
@@ -81,6 +91,36 @@ class Engine {
     bool hookIdle() const { return EventCode == event::Idle; }
     int16_t raiseEvent(int code);
 
+    // The command loop (commandloop.cpp, search.cpp).
+    bool LoopActive = false;
+    bool SingleRecordMode = false;  // set by AppStart
+    int CommandIndex = 1;
+    int BarNumber = bar::Empty;
+    PreparedBar Bar;
+    bool HintEnabled = true;
+    bool HintShown = false;
+    int SearchDirection = direction::AtSearchKey;
+    bool BrowseOnly = false;
+    int SearchState = searchstate::Searching;
+    int SearchSteps = 0;  // steps of the search under way
+    bool MatchFlag = false;
+
+    // Change and delete (changedelete.cpp).
+    std::string HeldPosition, HeldKey, HeldImage, NeighbourPosition;
+
+    // The whole program: start, files, screen, the command bars or the single-record edit, end.
+    void RunDataEntryProgram();
+    // Draws bar 1 or 0 and reads one command key (translated to the key of its command).
+    std::string CommandBar(int barNumber);
+    void AddRecords();
+    void SearchRecords();
+    void SearchStep();
+    void ChangeRecord();
+    void DeleteRecord();
+    // RecordPosition of the record in the buffer: record number (two bytes, low first) and key.
+    std::string TakePosition();
+    int16_t ReadAtPosition(const std::string& position);
+
     // The help, look-up and pop-up services of the special keys; without them a special key
     // leaves the field's edit going on.
     FieldAssistance* assistance = nullptr;
@@ -89,6 +129,32 @@ class Engine {
     void setKeyboard(EditorKeyboard& keyboard) { keyboard_ = &keyboard; }
 
   private:
+    // commandloop.cpp
+    void emptyScreenLoop();
+    void recordLoop();
+    void singleRecordEdit();
+    void endProgram();
+    std::string readCommandKey();
+    void showCommandPrompt();
+    void blinkHint();
+    void refuseKey();
+    void turnPage(int step);
+    void recordPageKey(int moveCode);
+    void showDuplicateMessage();
+    BarColours barColours() const;
+    // search.cpp
+    void search();
+    void testRecord();
+    void browse(int searchDirection, bool browseOnly);
+    // changedelete.cpp
+    void saveChange();
+    void saveSingleRecord();
+    int16_t bufferKey();
+    int16_t findNeighbourAndCheck();
+    int16_t conflictRetry(int operation);
+    void continueFromNeighbour();
+    bool deleteConfirmed();
+
     struct Working;
     Working working(int field) const;
     void showPrompt();
