@@ -52,4 +52,18 @@ RunResult MaintenanceRun::check() const {
     return velmoData({"check", scenario.dataPath(), "TESTMAST"});
 }
 
+SecondStation::SecondStation(MaintenanceRun& first) {
+    first.scenario.setEnvironment("VELMO_SYNC", first.scenario.folder());
+    HandOverArea area = scenario.menuArea();
+    area.DataPath = first.scenario.dataPath();
+    area.ParamBlock.replace(1, 3, "002");
+    scenario.writeHandOver(area);
+    scenario.setEnvironment("VELMO_SYNC", first.scenario.folder());
+}
+
+RunResult SecondStation::start(const std::string& keys) {
+    scenario.setKeys(keys);
+    return scenario.run(std::string(VELMO_FIXTURE_DIR) + "/MAINTST");
+}
+
 }  // namespace velmo

@@ -44,4 +44,12 @@ struct MaintenanceRun {
     RunResult check() const;
 };
 
+// Station 002 on the data folder of a run (station 001), the two meeting through post and await
+// in the run's folder.
+struct SecondStation {
+    Scenario scenario;
+    explicit SecondStation(MaintenanceRun& first);
+    RunResult start(const std::string& keys);
+};
+
 }  // namespace velmo
