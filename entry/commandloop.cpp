@@ -42,6 +42,13 @@ std::string commandKeyOf(const Program& program, int barNumber, int index) {
     return index >= 1 && index <= 8 ? keys[index] : "";
 }
 
+// A pop-up key (ParamBlock positions 175 and 176) gives its code, any other key 0.
+int popUpKeyOf(const Program& program, const std::string& key) {
+    if (key.size() != 2 || key[0] != '\0') return 0;
+    const auto code = static_cast<unsigned char>(key[1]);
+    return code == program.area.param(175) || code == program.area.param(176) ? code : 0;
+}
+
 }  // namespace
 
 BarColours Engine::barColours() const {
@@ -52,6 +59,7 @@ BarColours Engine::barColours() const {
 
 void Engine::RunDataEntryProgram() {
     exits.AccessRecordFile(*this, op::Reset);
+    if (!assistance) assistance = &engineHelp_;
     HintEnabled = program.area.param(180) != 'X';
     if (exits.AppStart(*this) == 0) {
         DefinitionReader reader(definition);
@@ -77,6 +85,7 @@ void Engine::RunDataEntryProgram() {
 
 void Engine::endProgram() {
     program.drawFrame();
+    closeHelpFile();
     exits.CloseFiles(*this);
     exits.AtEnd(*this);
     if (program.area.NextProgram.empty()) velmo::endProgram(0);
@@ -192,6 +201,14 @@ void Engine::emptyScreenLoop() {
             SearchRecords();
             table.CurrentPage = 0;
             CommandIndex = index;
+        } else if (key == "?" || key == extendedKey(scan::End)) {
+            program.clearMessageLines();
+            CommandLevelHelp = true;
+            HelpWindow();
+            table.CurrentPage = 0;
+        } else if (const int popUp = popUpKeyOf(program, key)) {
+            program.clearMessageLines();
+            popUpFromBar(popUp);
         } else if (key == program.EscKey) {
             program.clearMessageLines();
             LoopActive = false;
@@ -212,7 +229,9 @@ void Engine::recordLoop() {
         std::string key = CommandBar(bar::Record);
         if (key == "." || key == extendedKey(scan::Del)) key = f[3];
         const bool command = key == f[2] || key == f[3] || key == f[5] || key == f[6] ||
-                             key == f[7] || key == f[8] || key == program.EscKey;
+                             key == f[7] || key == f[8] || key == "?" ||
+                             key == extendedKey(scan::End) || popUpKeyOf(program, key) != 0 ||
+                             key == program.EscKey;
         if (command) program.clearMessageLines();
 
         if (key == f[2]) {
@@ -227,6 +246,12 @@ void Engine::recordLoop() {
             browse(key == f[5] ? direction::Forward : direction::Backward, false);
         } else if (key == f[7] || key == f[8]) {
             browse(key == f[7] ? direction::Forward : direction::Backward, true);
+        } else if (key == "?" || key == extendedKey(scan::End)) {
+            CommandLevelHelp = true;
+            HelpWindow();
+            DrawPage();
+        } else if (const int popUp = popUpKeyOf(program, key)) {
+            popUpFromBar(popUp);
         } else if (key == program.EscKey) {
             EntryMode = 0;
         } else if (key == extendedKey(scan::PgUp) || key == extendedKey(scan::PgDn)) {

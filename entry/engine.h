@@ -11,10 +11,12 @@
 #include "entry/definition.h"
 #include "entry/exits.h"
 #include "entry/fieldtable.h"
+#include "entry/help.h"
 #include "frame/program.h"
 #include "support/fields/commandbar.h"
 #include "support/fields/lineeditor.h"
 #include "support/fields/search.h"
+#include "support/help/helpservices.h"
 
 namespace velmo {
 
@@ -108,6 +110,21 @@ class Engine {
     // Change and delete (changedelete.cpp).
     std::string HeldPosition, HeldKey, HeldImage, NeighbourPosition;
 
+    // Help (help.cpp). The look-up list of a field is set by PrepareLookUp.
+    bool HelpTried = false;
+    bool HelpAvailable = false;
+    int HelpNumber = 0;
+    bool CommandLevelHelp = false;
+    LookUpFile LookUpHandles;
+    std::string LookUpPrefix, LookUpLow, LookUpHigh;
+    HelpServices helpServices;
+
+    void OpenHelpFile();
+    void FieldHint(int field);
+    // Each true when the operator picked a value into EditBuffer.
+    bool HelpWindow();
+    bool LookUp(const std::string& keyText);
+
     // The whole program: start, files, screen, the command bars or the single-record edit, end.
     void RunDataEntryProgram();
     // Draws bar 1 or 0 and reads one command key (translated to the key of its command).
@@ -129,6 +146,19 @@ class Engine {
     void setKeyboard(EditorKeyboard& keyboard) { keyboard_ = &keyboard; }
 
   private:
+    // help.cpp
+    friend class EngineHelp;
+    void startHelp();
+    void closeHelpFile();
+    bool helpFromField(int field, int key);
+    bool popUpInField(int field, int key);
+    void popUpFromBar(int key);
+    FieldRules rulesOf(int field) const;
+    LookUpRange lookUpRange() const;
+    void raiseHelpError(int16_t error);
+    EngineHelp engineHelp_;
+    std::optional<HelpText> helpText_;
+
     // commandloop.cpp
     void emptyScreenLoop();
     void recordLoop();

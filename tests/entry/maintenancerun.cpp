@@ -15,15 +15,32 @@ MaintenanceRun::MaintenanceRun() {
     reload(FiveRecords);
 }
 
+namespace {
+
+// The codes of the look-up of field 1: area and code, then a name.
+const std::string Codes =
+    "AA0001First code\n"
+    "AA0002Second code\n"
+    "AA0003Third code\n"
+    "AA0004Fourth code\n"
+    "BB0002Other area\n";
+
+void load(const Scenario& scenario, const std::string& name, const std::string& length,
+          const std::string& key, const std::string& records) {
+    for (const char* extension : {".DAT", ".IDX"})
+        std::filesystem::remove(scenario.dataPath() + name + extension);
+    velmoDataOutput({"create", scenario.dataPath(), name, "--length", length, "--key", key});
+    const std::string path = scenario.folder() + "/" + name + ".txt";
+    writeFile(path, records);
+    velmoDataOutput({"load", scenario.dataPath(), name, path});
+}
+
+}  // namespace
+
 void MaintenanceRun::reload(const std::string& records) {
     std::filesystem::create_directories(scenario.dataPath());
-    for (const char* extension : {".DAT", ".IDX"})
-        std::filesystem::remove(scenario.dataPath() + "TESTMAST" + extension);
-    velmoDataOutput(
-        {"create", scenario.dataPath(), "TESTMAST", "--length", "40", "--key", "1:4+5:3"});
-    const std::string path = scenario.folder() + "/records.txt";
-    writeFile(path, records);
-    velmoDataOutput({"load", scenario.dataPath(), "TESTMAST", path});
+    load(scenario, "TESTMAST", "40", "1:4+5:3", records);
+    load(scenario, "TESTCODE", "30", "1:2+3:4", Codes);
 }
 
 MaintenanceRun::MaintenanceRun(const std::string& options, const std::string& keys, char hint)
@@ -36,6 +53,11 @@ void MaintenanceRun::prepare(const std::string& options, char hint) {
     HandOverArea area = scenario.menuArea();
     area.ReportOptions = options;
     area.ParamBlock[179] = hint;
+    // The look-up keys F1 and F4, the pop-up key F2.
+    area.ParamBlock[173] = 59;
+    area.ParamBlock[174] = 60;
+    area.ParamBlock[175] = 60;
+    area.ParamBlock[176] = 62;
     scenario.writeHandOver(area);
 }
 
