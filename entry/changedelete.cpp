@@ -228,6 +228,8 @@ int16_t Engine::conflictRetry(int operation) {
             refuse(lockmessage::ChangedElsewhere);
             return retry::Refused;
         }
+        // No read pass keeps the file from the other station during the pause.
+        if (const int16_t failure = RecordService::get().endGroups()) throw ProgramError(failure);
         std::this_thread::sleep_for(ConflictPause);
     }
 }

@@ -134,9 +134,8 @@ void Engine::blinkHint() {
     }
     Screen& screen = program.screen();
     screen.setColour(30, 0);
-    screen.write(25, 1, std::string(4, static_cast<char>(196)));
+    screen.write(25, 1, std::string(4, static_cast<char>(196)) + static_cast<char>(16));
     program.setColours(program.FieldColours);
-    screen.write(25, 5, std::string(1, static_cast<char>(16)));
     std::string text = HintText;
     text.resize(ScreenColumns - 5, ' ');
     screen.write(25, 6, text);
