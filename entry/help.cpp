@@ -85,12 +85,14 @@ bool Engine::HelpWindow() {
         helpServices.start(helpText_);
     }
     if (FieldNo < 0 || FieldNo > table.FieldCount) FieldNo = 1;
+    // The window names the field of HelpNumber, so it shows that field's rules.
+    const bool known = HelpNumber >= 1 && HelpNumber <= table.FieldCount;
+    const int field = known ? HelpNumber : FieldNo;
     const std::string before = EditBuffer;
-    const int row = table.FieldCount > 0 ? table.Fields[FieldNo].Row : 12;
+    const int row = table.FieldCount > 0 ? table.Fields[field].Row : 12;
     const int16_t error = helpServices.helpWindow(
         program.screen(), *keyboard_, program.area.ProgramTitle, program.HelpPrompt,
-        table.FieldCount > 0 && HelpNumber > 0 ? rulesOf(FieldNo) : FieldRules{}, CommandLevelHelp,
-        lookUpRange(), row, EditBuffer);
+        known ? rulesOf(field) : FieldRules{}, CommandLevelHelp, lookUpRange(), row, EditBuffer);
     raiseHelpError(error);
     return EditBuffer != before;
 }

@@ -26,16 +26,17 @@ TEST(Help, AFieldShowsItsHintAndItsRulesWithTheHelpText) {
     // F1 on fields 2 and 3, which have no list: the field's rules and help text.
     MaintenanceRun run("",
                        "F1 snap HINT1 \"1\" Enter F1 snap FIELD2 Esc \"2\" Enter snap HINT3 F1 "
-                       "snap FIELD3 Esc Esc "
-                       "? 2 snap LAST Esc Esc");
+                       "snap FIELD3 Esc Enter Esc ? 2 snap LAST Esc Esc");
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     expectGolden(run.scenario.snapshot("HINT1"), Golden + "maint-hint-field1.snap");
     EXPECT_NE(run.scenario.snapshot("HINT3").find("The name as it appears on letters."),
               std::string::npos);
     expectGolden(run.scenario.snapshot("FIELD2"), Golden + "maint-help-field2.snap");
     expectGolden(run.scenario.snapshot("FIELD3"), Golden + "maint-help-field3.snap");
-    // From the bar, 2 shows the field last asked about.
-    EXPECT_NE(run.scenario.snapshot("LAST").find("Field 3 of Maintenance Test"), std::string::npos);
+    // From the bar, 2 shows the field last asked about, though the entry was left on field 4.
+    const std::string last = run.scenario.snapshot("LAST");
+    EXPECT_NE(last.find("Field 3 of Maintenance Test"), std::string::npos) << last;
+    EXPECT_NE(last.find("Length:           20"), std::string::npos) << last;
 }
 
 TEST(Help, WithoutAHelpFileThereIsNoHintAndTheWindowHasOnlyTheRules) {
@@ -115,6 +116,34 @@ TEST(Help, TheScreenUnderAWindowIsPutBackWithItsColours) {
     EXPECT_NE(window.cells, before.cells);
     // The edit then goes on from the start of the field.
     EXPECT_EQ(after.cells, before.cells);
+}
+
+// Exits whose look-up list names a file that is not open.
+class StaleListExits : public NotingExits {
+  public:
+    void PrepareLookUp(Engine& engine, int) override { engine.LookUpHandles = {7, 99, 0}; }
+};
+
+TEST(Help, AFailedReadOfTheLookUpListGoesToTheErrorTrap) {
+    Program program = testProgram();
+    StaleListExits exits;
+    Engine engine(program, exits,
+                  {"TEST",
+                   "\"Help Test\"\n\" \"\n\"  Code ____\"\n\"$$END\"\n1\n"
+                   "0, 1, 4, 4, 8, 1, 0, 1, 1, 1\n\"\"\n\"\", \"\", \"\"\n"});
+    EngineHelp help;
+    engine.assistance = &help;
+    engine.LoadScreen();
+    ListKeyboard keyboard(keysOf({"F1"}));
+    engine.setKeyboard(keyboard);
+    engine.EntryMode = entrymode::Add;
+    try {
+        engine.EnterRecord();
+        ADD_FAILURE() << "the failed read was not raised";
+    } catch (const ProgramError& failure) {
+        EXPECT_GE(failure.number(), 1);
+        EXPECT_LE(failure.number(), 255);
+    }
 }
 
 TEST(Help, TheCalculatorReadsTheFourOperationsAndParentheses) {
