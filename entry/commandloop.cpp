@@ -1,5 +1,6 @@
 // The command loop: the start and end of a data-entry program, the empty-screen bar with Add,
 // Search and the page keys, the record bar of a found record, and the single-record edit.
+#include <algorithm>
 #include <cctype>
 
 #include "entry/engine.h"
@@ -7,7 +8,6 @@
 #include "support/clock.h"
 #include "support/fields/nextfield.h"
 #include "support/records/recordservice.h"
-#include "support/services/frameservices.h"
 #include "support/terminal/console.h"
 
 namespace velmo {
@@ -51,6 +51,7 @@ int popUpKeyOf(const Program& program, const std::string& key) {
 
 }  // namespace
 
+// The bar in the normal colours, its highlighted command in their reverse.
 BarColours Engine::barColours() const {
     const Colours& normal = program.NormalColours;
     return BarColours{normal.foreground, normal.background, normal.background,
@@ -80,10 +81,10 @@ void Engine::RunDataEntryProgram() {
             }
         }
     }
-    endProgram();
+    endRun();
 }
 
-void Engine::endProgram() {
+void Engine::endRun() {
     program.drawFrame();
     closeHelpFile();
     exits.CloseFiles(*this);

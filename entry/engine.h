@@ -163,7 +163,7 @@ class Engine {
     void emptyScreenLoop();
     void recordLoop();
     void singleRecordEdit();
-    void endProgram();
+    void endRun();  // the end of the program: files closed, the next program started
     std::string readCommandKey();
     void showCommandPrompt();
     void blinkHint();
