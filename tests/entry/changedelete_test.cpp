@@ -145,5 +145,20 @@ TEST(ChangeDelete, ADeleteOfARecordThatTheOtherStationRemovedShowsMessageTwo) {
     EXPECT_EQ(stations.first.check().status, 0);
 }
 
+TEST(ChangeDelete, AChangeOfARecordThatTheOtherStationRemovedShowsMessageTwoAndWritesNothing) {
+    TwoStations stations("F4 F9 post ONE await TWO F3 \"y\" post DELETED Esc Esc",
+                         "F4 F9 post TWO await ONE await DELETED F2 Enter Enter \"Harbour Way\" "
+                         "F9 snap GONE Enter snap BAR Esc");
+    EXPECT_EQ(stations.one.status, 0) << stations.one.err;
+    EXPECT_EQ(stations.two.status, 0) << stations.two.err;
+    const Scenario& second = stations.second.scenario;
+    EXPECT_NE(second.snapshot("GONE").find("Record changed or removed by another station."),
+              std::string::npos)
+        << second.snapshot("GONE");
+    EXPECT_NE(second.snapshot("BAR").find("Press <Enter> to ADD"), std::string::npos);
+    EXPECT_EQ(stations.first.dump(), withLine(1, ""));
+    EXPECT_EQ(stations.first.check().status, 0);
+}
+
 }  // namespace
 }  // namespace velmo
