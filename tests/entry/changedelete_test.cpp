@@ -90,6 +90,20 @@ TEST(ChangeDelete, TheSingleRecordEditChangesTheFirstRecordAndEnds) {
     EXPECT_EQ(run.dump(), withLine(1, "0001001Single              NORT   12.50B"));
 }
 
+TEST(ChangeDelete, TheSingleRecordEditOfAnEmptyFileAddsTheRecordFirst) {
+    MaintenanceRun run;
+    run.reload("");
+    run.prepare("single");
+    // The added record is blank: F9 stops at the status, which must be B or N.
+    const RunResult result =
+        run.start("snap BLANK \"7\" Enter \"1\" Enter \"First\" F9 snap STATUS \"b\" Enter");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_NE(run.scenario.snapshot("BLANK").find("<F9>=Completed"), std::string::npos);
+    EXPECT_NE(run.scenario.snapshot("STATUS").find("bells 1"), std::string::npos);
+    EXPECT_EQ(run.dump(), "0007001First" + std::string(27, ' ') + "B\n");
+    EXPECT_EQ(run.check().status, 0);
+}
+
 // Station 001 runs in the background, station 002 here; both show 0001001 first.
 struct TwoStations {
     MaintenanceRun first;
