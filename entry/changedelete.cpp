@@ -39,7 +39,8 @@ int16_t Engine::ReadAtPosition(const std::string& position) {
 }
 
 // The key of the record in the buffer, as the layer derives it from the key fields: the key
-// prefix of a start of search, the search's own prefix kept.
+// prefix of a start of search, the search's own prefix kept. (The current key, operation 27,
+// is the key of the record as it was read, not as it is edited.)
 int16_t Engine::bufferKey() {
     const std::string searchKey = program.request.SearchKey;
     const int16_t status = exits.AccessRecordFile(*this, op::StartSearch);

@@ -43,9 +43,8 @@ constexpr int Again = 99;
 // EntryPrompt).
 inline const std::string SearchPrompt = "Enter search info & press <F9>.";
 
-// RetryStatus of change and delete: try the operation again, or refused with a message shown.
+// The status of a change or delete refused with a message shown.
 namespace retry {
-constexpr int16_t Again = -999;
 constexpr int16_t Refused = -1;
 }  // namespace retry
 

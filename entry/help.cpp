@@ -37,6 +37,7 @@ void Engine::OpenHelpFile() {
     HelpAvailable = helpText_.has_value();
 }
 
+// The help file is opened once in a run, and the help services are told what it holds.
 void Engine::startHelp() {
     if (HelpTried) return;
     OpenHelpFile();
@@ -80,10 +81,7 @@ void Engine::raiseHelpError(int16_t error) {
 }
 
 bool Engine::HelpWindow() {
-    if (!HelpTried) {
-        OpenHelpFile();
-        helpServices.start(helpText_);
-    }
+    startHelp();
     if (FieldNo < 0 || FieldNo > table.FieldCount) FieldNo = 1;
     // The window names the field of HelpNumber, so it shows that field's rules.
     const bool known = HelpNumber >= 1 && HelpNumber <= table.FieldCount;
@@ -123,10 +121,7 @@ bool Engine::helpFromField(int field, int key) {
     LookUpHandles = LookUpFile{};
     HelpNumber = field;
     exits.PrepareLookUp(*this, field);
-    if (!HelpTried) {
-        OpenHelpFile();
-        helpServices.start(helpText_);
-    }
+    startHelp();
     const std::string before = EditBuffer;
     const bool lookUpKey = key == program.area.param(174) || key == program.area.param(177);
     if (lookUpKey) {
