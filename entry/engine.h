@@ -3,6 +3,7 @@
 // a program is its definition and its exits.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -114,8 +115,14 @@ class Engine {
     bool HelpAvailable = false;
     int HelpNumber = 0;
     bool CommandLevelHelp = false;
-    LookUpFile LookUpHandles;
+    // The look-up list of the field, set by the program's PrepareLookUp exit: the two handles
+    // of the listed file (both 0: no list), the key prefix, and the lowest and highest key part
+    // after the prefix.
+    std::array<int16_t, 2> LookUpHandles{};
     std::string LookUpPrefix, LookUpLow, LookUpHigh;
+    // The number of the listed file's record buffer, when the program gives it: the list then
+    // shows each value's record beside it (0: the values only).
+    int16_t LookUpDataFile = 0;
     HelpServices helpServices;
 
     void OpenHelpFile();

@@ -73,7 +73,8 @@ FieldRules Engine::rulesOf(int i) const {
 }
 
 LookUpRange Engine::lookUpRange() const {
-    return LookUpRange{LookUpHandles, LookUpPrefix, LookUpLow, LookUpHigh};
+    const LookUpFile file{LookUpHandles[0], LookUpHandles[1], LookUpDataFile};
+    return LookUpRange{file, LookUpPrefix, LookUpLow, LookUpHigh};
 }
 
 void Engine::raiseHelpError(int16_t error) {
@@ -97,7 +98,7 @@ bool Engine::HelpWindow() {
 
 // Without a list of values the look-up key shows the field's help.
 bool Engine::LookUp(const std::string& keyText) {
-    if (!LookUpHandles.listed()) {
+    if (!lookUpRange().file.listed()) {
         const bool commandLevel = CommandLevelHelp;
         CommandLevelHelp = false;
         const bool changed = HelpWindow();
@@ -118,7 +119,8 @@ bool Engine::helpFromField(int field, int key) {
     const Screen::Saved rest = screen.save();
     saveScreen(screen, area);
 
-    LookUpHandles = LookUpFile{};
+    LookUpHandles = {0, 0};
+    LookUpDataFile = 0;
     HelpNumber = field;
     exits.PrepareLookUp(*this, field);
     startHelp();

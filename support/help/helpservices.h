@@ -14,7 +14,7 @@
 namespace velmo {
 
 // The listed file of a look-up, as open in the record service: its two handles (both 0: no
-// list) and the number of its record buffer.
+// list) and, when known, the number of its record buffer (0: the list shows the values only).
 struct LookUpFile {
     int16_t StateHandle = 0;
     int16_t OpenHandle = 0;

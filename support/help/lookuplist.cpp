@@ -1,5 +1,6 @@
 // The look-up list: the values of a field from the keys of the listed file.
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "support/help/helpservices.h"
@@ -38,7 +39,15 @@ class ListedFile {
         return error != 0 ? int16_t{-1} : request_.Status;
     }
     const std::string& key() const { return request_.RecordKey; }
-    std::string record() const { return RecordService::get().buffer(file_.DataFileNumber); }
+    // The record read, when its buffer is known.
+    std::string record() const {
+        if (file_.DataFileNumber == 0) return {};
+        try {
+            return RecordService::get().buffer(file_.DataFileNumber);
+        } catch (const std::out_of_range&) {
+            return {};  // a number that names no open file: the values alone
+        }
+    }
 
   private:
     LookUpFile file_;
@@ -66,6 +75,7 @@ std::vector<Entry> entriesOf(const LookUpRange& range, int16_t& error) {
         if (!range.low.empty() && value.compare(0, range.low.size(), range.low) < 0) continue;
         if (!range.high.empty() && value.compare(0, range.high.size(), range.high) > 0) break;
         const std::string record = file.record();
+        // The record beside its value, without the key where it begins with it.
         const std::string rest = record.rfind(key, 0) == 0 ? record.substr(key.size()) : record;
         entries.push_back({printable(value), printable(rest)});
     }

@@ -121,7 +121,7 @@ TEST(Help, TheScreenUnderAWindowIsPutBackWithItsColours) {
 // Exits whose look-up list names a file that is not open.
 class StaleListExits : public NotingExits {
   public:
-    void PrepareLookUp(Engine& engine, int) override { engine.LookUpHandles = {7, 99, 0}; }
+    void PrepareLookUp(Engine& engine, int) override { engine.LookUpHandles = {7, 99}; }
 };
 
 TEST(Help, AFailedReadOfTheLookUpListGoesToTheErrorTrap) {
