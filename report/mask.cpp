@@ -1,8 +1,8 @@
 // Printing values through format masks.
 #include "report/mask.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace velmo {
@@ -96,11 +96,17 @@ double awayFromHalf(double value, int decimals) {
     return value;
 }
 
+// The correctly rounded fixed-point text, as printf's "%.*f" gives it. Most figures fit the
+// small buffer; the largest double needs its 309 whole digits, the point and the decimals.
 std::string fixedDigits(double magnitude, int decimals) {
-    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, magnitude);
-    std::string text(length + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, magnitude);
-    text.pop_back();
+    char small[64];
+    auto end =
+        std::to_chars(small, small + sizeof small, magnitude, std::chars_format::fixed, decimals);
+    if (end.ec == std::errc()) return std::string(small, end.ptr);
+    std::string text(static_cast<size_t>(312 + decimals), '\0');
+    end = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed,
+                        decimals);
+    text.resize(static_cast<size_t>(end.ptr - text.data()));
     return text;
 }
 

@@ -47,9 +47,12 @@ class ReportOutput {
 
     // Called after each printer failure the operator answered, before the run goes on or ends.
     std::function<void(int error)> onPrinterFailure;
+    // Shown on line 25 when the operator goes on after a printer failure.
+    std::string resumeText;
 
   private:
     void send(std::string_view bytes);
+    void appendWithinWidth(std::string_view text);  // text without line ends
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.
     void flush();

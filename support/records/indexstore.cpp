@@ -1,6 +1,8 @@
 // The SQLite side of a file pair: schema, prepared statements and the changes one write makes.
 #include "support/records/indexstore.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <type_traits>
 
@@ -137,6 +139,11 @@ void IndexStore::replace(const std::string& fresh, const std::string& target) {
     if (fileSystem().syncDirectory(target) < 0) throwSystemError("cannot create " + target);
 }
 
+bool IndexStore::stillNamed() const {
+    struct stat named {};
+    return ::stat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+}
+
 void IndexStore::open(const std::string& path, bool writable) {
     close();
     path_ = path;
@@ -145,6 +152,11 @@ void IndexStore::open(const std::string& path, bool writable) {
         throwSystemError("cannot open " + path);
     }
     db_ = openDatabase(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    struct stat opened {};
+    if (::stat(path.c_str(), &opened) == 0) {
+        device_ = opened.st_dev;
+        inode_ = opened.st_ino;
+    }
     try {
         executeOn(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", path);
         Statement meta(db_, "SELECT value FROM meta WHERE name = CAST(?1 AS TEXT)");

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
 
 #include "support/fields/nextfield.h"
 #include "support/terminal/console.h"
+#include "support/terminal/keyscript.h"
 
 namespace velmo {
 namespace {
@@ -17,32 +17,9 @@ class ScriptKeyboard : public EditorKeyboard {
   public:
     // Names as in key scripts; any other word types its characters.
     explicit ScriptKeyboard(const std::vector<std::string>& words) {
-        static const std::map<std::string, std::string> named = {
-            {"F1", extendedKey(59)},
-            {"F2", extendedKey(60)},
-            {"F3", extendedKey(61)},
-            {"F9", extendedKey(67)},
-            {"F10", extendedKey(68)},
-            {"Esc", "\x1b"},
-            {"Enter", "\r"},
-            {"Tab", "\t"},
-            {"Bksp", "\b"},
-            {"BackTab", extendedKey(scan::BackTab)},
-            {"Up", extendedKey(scan::Up)},
-            {"Down", extendedKey(scan::Down)},
-            {"Left", extendedKey(scan::Left)},
-            {"Right", extendedKey(scan::Right)},
-            {"Home", extendedKey(scan::Home)},
-            {"End", extendedKey(scan::End)},
-            {"PgUp", extendedKey(scan::PgUp)},
-            {"PgDn", extendedKey(scan::PgDn)},
-            {"Ins", extendedKey(scan::Ins)},
-            {"Del", extendedKey(scan::Del)},
-            {"Ctrl-A", "\x01"},
-        };
         for (const std::string& word : words) {
-            if (const auto key = named.find(word); key != named.end()) {
-                keys_.push_back(key->second);
+            if (std::string key = word == "Ctrl-A" ? "\x01" : namedKey(word); !key.empty()) {
+                keys_.push_back(key);
             } else {
                 for (char c : word) keys_.push_back(std::string(1, c));
             }
