@@ -1,5 +1,6 @@
 // The data-entry screen engine: one screen definition, its field table, the field entry over
-// it, and the program's exits. It knows no program; a program is its definition and its exits.
+// it, the command loop, change and delete, help, and the program's exits. It knows no program;
+// a program is its definition and its exits.
 #pragma once
 
 #include <array>
@@ -7,11 +8,16 @@
 #include <string>
 
 #include "entry/assistance.h"
+#include "entry/commands.h"
 #include "entry/definition.h"
 #include "entry/exits.h"
 #include "entry/fieldtable.h"
+#include "entry/help.h"
 #include "frame/program.h"
+#include "support/fields/commandbar.h"
 #include "support/fields/lineeditor.h"
+#include "support/fields/search.h"
+#include "support/help/helpservices.h"
 
 namespace velmo {
 
@@ -37,6 +43,11 @@ constexpr int Again = 99;
 // The prompt of row 24 while search values are entered (Add and Change show the program's
 // EntryPrompt).
 inline const std::string SearchPrompt = "Enter search info & press <F9>.";
+
+// The status of a change or delete refused with a message shown.
+namespace retry {
+constexpr int16_t Refused = -1;
+}  // namespace retry
 
 class Engine {
   public:
@@ -82,11 +93,56 @@ class Engine {
     bool hookIdle() const { return EventCode == event::Idle; }
     int16_t raiseEvent(int code);
 
+    // The command loop (commandloop.cpp, search.cpp).
+    bool LoopActive = false;
+    bool SingleRecordMode = false;  // set by AppStart
+    int CommandIndex = 1;
+    int BarNumber = bar::Empty;
+    PreparedBar Bar;
+    bool HintEnabled = true;
+    bool HintShown = false;
+    int SearchDirection = direction::AtSearchKey;
+    bool BrowseOnly = false;
+    int SearchState = searchstate::Searching;
+    int SearchSteps = 0;  // steps of the search under way
+    bool MatchFlag = false;
+
+    // Change and delete (changedelete.cpp).
+    std::string HeldPosition, HeldKey, HeldImage, NeighbourPosition;
+
+    // Help (help.cpp). The look-up list of a field is set by PrepareLookUp.
+    bool HelpTried = false;
+    bool HelpAvailable = false;
+    int HelpNumber = 0;
+    bool CommandLevelHelp = false;
     // The look-up list of the field, set by the program's PrepareLookUp exit: the two handles
     // of the listed file (both 0: no list), the key prefix, and the lowest and highest key part
     // after the prefix.
     std::array<int16_t, 2> LookUpHandles{};
     std::string LookUpPrefix, LookUpLow, LookUpHigh;
+    // The number of the listed file's record buffer, when the program gives it: the list then
+    // shows each value's record beside it (0: the values only).
+    int16_t LookUpDataFile = 0;
+    HelpServices helpServices;
+
+    void OpenHelpFile();
+    void FieldHint(int field);
+    // Each true when the operator picked a value into EditBuffer.
+    bool HelpWindow();
+    bool LookUp(const std::string& keyText);
+
+    // The whole program: start, files, screen, the command bars or the single-record edit, end.
+    void RunDataEntryProgram();
+    // Draws bar 1 or 0 and reads one command key (translated to the key of its command).
+    std::string CommandBar(int barNumber);
+    void AddRecords();
+    void SearchRecords();
+    void SearchStep();
+    void ChangeRecord();
+    void DeleteRecord();
+    // RecordPosition of the record in the buffer: record number (two bytes, low first) and key.
+    std::string TakePosition();
+    int16_t ReadAtPosition(const std::string& position);
 
     // The help, look-up and pop-up services of the special keys; without them a special key
     // leaves the field's edit going on.
@@ -96,6 +152,45 @@ class Engine {
     void setKeyboard(EditorKeyboard& keyboard) { keyboard_ = &keyboard; }
 
   private:
+    // help.cpp
+    friend class EngineHelp;
+    void startHelp();
+    void closeHelpFile();
+    bool helpFromField(int field, int key);
+    bool popUpInField(int field, int key);
+    void popUpFromBar(int key);
+    FieldRules rulesOf(int field) const;
+    LookUpRange lookUpRange() const;
+    void raiseHelpError(int16_t error);
+    EngineHelp engineHelp_;
+    std::optional<HelpText> helpText_;
+
+    // commandloop.cpp
+    void emptyScreenLoop();
+    void recordLoop();
+    void singleRecordEdit();
+    void endRun();  // the end of the program: files closed, the next program started
+    std::string readCommandKey();
+    void showCommandPrompt();
+    void blinkHint();
+    void refuseKey();
+    void turnPage(int step);
+    void recordPageKey(int moveCode);
+    void showDuplicateMessage();
+    BarColours barColours() const;
+    // search.cpp
+    void search();
+    void testRecord();
+    void browse(int searchDirection, bool browseOnly);
+    // changedelete.cpp
+    void saveChange();
+    void saveSingleRecord();
+    int16_t bufferKey();
+    int16_t findNeighbourAndCheck();
+    int16_t conflictRetry(int operation);
+    void continueFromNeighbour();
+    bool deleteConfirmed();
+
     struct Working;
     Working working(int field) const;
     void showPrompt();

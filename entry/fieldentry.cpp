@@ -95,6 +95,7 @@ void Engine::showPrompt() {
 }
 
 int16_t Engine::EnterRecord() {
+    startHelp();
     showPrompt();
     const ScreenLayout layout(table);
     FieldNo = firstField(program.DateOrder, MonthPosition, layout.of(table));
@@ -198,6 +199,7 @@ void Engine::EditField(int i) {
         }
         PageDownRequested = false;
         RowSkip = 0;
+        FieldHint(i);
         lineEdit(i);
         if (EditResult == edit::Duplicate) {
             EditBuffer = table.PreviousValues[i];

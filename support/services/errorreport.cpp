@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/services/frameservices.h"
+#include "support/services/screensave.h"
 #include "support/terminal/console.h"
 
 namespace velmo {
@@ -111,23 +112,6 @@ std::string operationName(int operation) {
     }
 }
 
-void saveCells(const Screen& screen, int16_t* area) {
-    const auto& cells = screen.cells();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        area[i] = static_cast<int16_t>(cells[i].ch | (cells[i].attribute << 8));
-    }
-}
-
-void restoreCells(Screen& screen, const int16_t* area, const Screen::Saved& rest) {
-    Screen::Saved saved = rest;
-    for (size_t i = 0; i < saved.cells.size(); ++i) {
-        const auto word = static_cast<uint16_t>(area[i]);
-        saved.cells[i] =
-            Cell{static_cast<unsigned char>(word & 0xFF), static_cast<unsigned char>(word >> 8)};
-    }
-    screen.restore(saved);
-}
-
 // The window: columns 10 to 71, from row 8 down as far as its lines need; text from column 12.
 constexpr int Top = 8, Left = 10, Right = 71, LastRow = 23;
 constexpr int Inside = Right - Left - 1;
@@ -162,14 +146,7 @@ void append(std::vector<std::string>& lines, const std::vector<std::string>& mor
 }
 
 void drawBox(Screen& screen, int bottom) {
-    const char topLeft = static_cast<char>(201), topRight = static_cast<char>(187),
-               bottomLeft = static_cast<char>(200), bottomRight = static_cast<char>(188),
-               across = static_cast<char>(205), down = static_cast<char>(186);
-    screen.write(Top, Left, topLeft + std::string(Inside, across) + topRight);
-    for (int row = Top + 1; row < bottom; ++row) {
-        screen.write(row, Left, down + std::string(Inside, ' ') + down);
-    }
-    screen.write(bottom, Left, bottomLeft + std::string(Inside, across) + bottomRight);
+    drawWindowBox(screen, Top, Left, bottom, Right);
 }
 
 // The lines of the window above its closing prompt.
@@ -198,7 +175,7 @@ std::vector<std::string> reportLines(const ErrorDetails& details) {
 void showErrorReport(Screen& screen, const ErrorDetails& details, int16_t* saveArea) {
     Console& console = Console::get();
     const Screen::Saved underneath = screen.save();
-    saveCells(screen, saveArea);
+    saveScreen(screen, saveArea);
 
     const std::vector<std::string> lines = reportLines(details);
     const int promptRow = Top + 1 + static_cast<int>(lines.size());
@@ -213,7 +190,7 @@ void showErrorReport(Screen& screen, const ErrorDetails& details, int16_t* saveA
     console.bell();
     console.readKey();
 
-    restoreCells(screen, saveArea, underneath);
+    restoreScreen(screen, saveArea, underneath);
 }
 
 }  // namespace velmo

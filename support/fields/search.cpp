@@ -1,0 +1,63 @@
+// The criteria service, the record test and the search step.
+#include "support/fields/search.h"
+
+#include <cctype>
+
+#include "support/records/recordservice.h"
+#include "support/terminal/console.h"
+
+namespace velmo {
+
+namespace {
+
+std::string capitals(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+void setSearchCriteria(int fieldCount, const PerField<std::string>& values,
+                       PerField<std::string>& criteria) {
+    for (int i = 1; i <= fieldCount; ++i) criteria[i] = capitals(trimmed(values[i]));
+}
+
+bool matchesCriteria(int fieldCount, const PerField<std::string>& criteria,
+                     const PerField<std::string>& values) {
+    for (int i = 1; i <= fieldCount; ++i) {
+        const std::string& wanted = criteria[i];
+        if (wanted.empty() || wanted == values[i]) continue;
+        if (capitals(values[i]).find(wanted) == std::string::npos) return false;
+    }
+    return true;
+}
+
+int16_t searchStepOperation(int& direction, int& state, int& steps) {
+    if (++steps % StepsBetweenKeyLooks == 0 && Console::get().readKeyNow() == "\x1b") {
+        state = searchstate::Stopped;
+        return 0;
+    }
+    switch (direction) {
+        case direction::AtSearchKey:
+            direction = direction::Forward;
+            return op::FindFrom;
+        case direction::FromFirst:
+            direction = direction::Forward;
+            return op::First;
+        case direction::FromLast:
+            direction = direction::Backward;
+            return op::Last;
+        case direction::Backward:
+            return op::Previous;
+        default:
+            return op::Next;
+    }
+}
+
+}  // namespace velmo

@@ -1,0 +1,190 @@
+// Help in MAINTST: the help window from the bar with and without a help file, the field hint,
+// the look-up list of field 1 picked from and left, the pop-up calculator, and the screen under
+// a window put back exactly, colours included.
+#include "entry/help.h"
+
+#include <gtest/gtest.h>
+
+#include "support/help/calculator.h"
+#include "support/help/helpfile.h"
+#include "tests/entry/entrytest.h"
+#include "tests/entry/maintenancerun.h"
+
+namespace velmo {
+namespace {
+
+TEST(Help, TheWindowFromTheBarShowsTheGeneralInformationOfTheHelpFile) {
+    MaintenanceRun run("", "snap BAR ? snap GENERAL 2 snap STILLGENERAL Esc snap AFTER Esc");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    expectGolden(run.scenario.snapshot("GENERAL"), Golden + "maint-help-general.snap");
+    // No field has been asked about yet: field information is the general information.
+    EXPECT_EQ(run.scenario.snapshot("STILLGENERAL"), run.scenario.snapshot("GENERAL"));
+    EXPECT_EQ(run.scenario.snapshot("AFTER"), run.scenario.snapshot("BAR"));
+}
+
+TEST(Help, AFieldShowsItsHintAndItsRulesWithTheHelpText) {
+    // F1 on fields 2 and 3, which have no list: the field's rules and help text.
+    MaintenanceRun run("",
+                       "F1 snap HINT1 \"1\" Enter F1 snap FIELD2 Esc \"2\" Enter snap HINT3 F1 "
+                       "snap FIELD3 Esc Enter Esc ? 2 snap LAST Esc Esc");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    expectGolden(run.scenario.snapshot("HINT1"), Golden + "maint-hint-field1.snap");
+    EXPECT_NE(run.scenario.snapshot("HINT3").find("The name as it appears on letters."),
+              std::string::npos);
+    expectGolden(run.scenario.snapshot("FIELD2"), Golden + "maint-help-field2.snap");
+    expectGolden(run.scenario.snapshot("FIELD3"), Golden + "maint-help-field3.snap");
+    // From the bar, 2 shows the field last asked about, though the entry was left on field 4.
+    const std::string last = run.scenario.snapshot("LAST");
+    EXPECT_NE(last.find("Field 3 of Maintenance Test"), std::string::npos) << last;
+    EXPECT_NE(last.find("Length:           20"), std::string::npos) << last;
+}
+
+TEST(Help, WithoutAHelpFileThereIsNoHintAndTheWindowHasOnlyTheRules) {
+    MaintenanceRun run("name=NOHELP",
+                       "F1 snap NOHINT \"1\" Enter \"2\" Enter F1 snap RULES Esc Esc ? "
+                       "snap GENERAL Esc Esc");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    const std::string noHint = run.scenario.snapshot("NOHINT");
+    EXPECT_EQ(noHint.find("Type the code"), std::string::npos) << noHint;
+    expectGolden(run.scenario.snapshot("RULES"), Golden + "maint-nohelp-rules.snap");
+    EXPECT_NE(run.scenario.snapshot("GENERAL").find("No further information"), std::string::npos);
+}
+
+TEST(Help, ALookUpPickEntersTheValueAndALookUpLeftKeepsTheText) {
+    // The list holds the codes of area AA from 0002 to 0003; the pick moves on to field 2.
+    MaintenanceRun run("",
+                       "F1 snap BEFORE F1 snap LIST Esc snap LEFT F4 Down Enter snap PICKED "
+                       "\"5\" Enter Enter Enter \"1\" Enter Enter Esc Esc");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    expectGolden(run.scenario.snapshot("LIST"), Golden + "maint-lookup.snap");
+    EXPECT_EQ(run.scenario.snapshot("LEFT"), run.scenario.snapshot("BEFORE"));
+    expectGolden(run.scenario.snapshot("PICKED"), Golden + "maint-lookup-picked.snap");
+    EXPECT_EQ(run.dump(),
+              withRecord(FiveRecords, 6, "0003005" + std::string(24, ' ') + "    1.00B"));
+}
+
+TEST(Help, ThePopUpCalculatorTakesItsResultIntoTheField) {
+    MaintenanceRun run("",
+                       "F2 \"(12.5 + 3) * 2\" Enter snap BARCALC Esc snap BAR "
+                       "F1 \"9\" Enter \"1\" Enter Enter Enter F2 \"7 * 1.5 / (1 - 0.5\" Enter "
+                       "snap WRONG \"7 * 1.5 / (1 - 0.5)\" F9 snap TAKEN Enter Esc Esc");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    expectGolden(run.scenario.snapshot("BARCALC"), Golden + "maint-calculator.snap");
+    EXPECT_NE(run.scenario.snapshot("WRONG").find("Not a calculation."), std::string::npos);
+    EXPECT_NE(run.scenario.snapshot("TAKEN").find("Amount                    21.00"),
+              std::string::npos)
+        << run.scenario.snapshot("TAKEN");
+    EXPECT_EQ(run.dump(),
+              withRecord(FiveRecords, 6, "0009001" + std::string(24, ' ') + "   21.00B"));
+}
+
+// A keyboard that notes the screen, with its colours, at every read.
+class NotingKeyboard : public ListKeyboard {
+  public:
+    using ListKeyboard::ListKeyboard;
+    std::string readKey() override {
+        const Screen& screen = Console::get().screen();
+        screens.push_back({screen.cells(), screen.cursor(), screen.attribute()});
+        return ListKeyboard::readKey();
+    }
+    std::vector<Screen::Saved> screens;
+};
+
+TEST(Help, TheScreenUnderAWindowIsPutBackWithItsColours) {
+    Program program = testProgram();
+    NotingExits exits;
+    Engine engine(program, exits,
+                  {"TEST",
+                   "\"Help Test\"\n\" \"\n\"  Code ____\"\n\"$$END\"\n1\n"
+                   "0, 1, 4, 4, 8, 1, 0, 1, 1, 1\n\"\"\n\"\", \"\", \"\"\n"});
+    EngineHelp help;
+    engine.assistance = &help;
+    engine.LoadScreen();
+    engine.DrawPage();
+    program.screen().setColour(12, 3);
+    program.screen().write(20, 5, "coloured text under the window");
+    // F1 (the look-up key of the test program) on a field without a list opens its help; then
+    // Esc closes the window and Esc leaves the entry.
+    NotingKeyboard keyboard(keysOf({"ab", "F1", "Esc", "Esc"}));
+    engine.setKeyboard(keyboard);
+    engine.EntryMode = entrymode::Add;
+    engine.EnterRecord();
+    ASSERT_EQ(keyboard.screens.size(), 5u);
+    const Screen::Saved& before = keyboard.screens[2];
+    const Screen::Saved& window = keyboard.screens[3];
+    const Screen::Saved& after = keyboard.screens[4];
+    EXPECT_NE(window.cells, before.cells);
+    // The edit then goes on from the start of the field.
+    EXPECT_EQ(after.cells, before.cells);
+}
+
+// Exits whose look-up list names a file that is not open.
+class StaleListExits : public NotingExits {
+  public:
+    void PrepareLookUp(Engine& engine, int) override { engine.LookUpHandles = {7, 99}; }
+};
+
+TEST(Help, AFailedReadOfTheLookUpListGoesToTheErrorTrap) {
+    Program program = testProgram();
+    StaleListExits exits;
+    Engine engine(program, exits,
+                  {"TEST",
+                   "\"Help Test\"\n\" \"\n\"  Code ____\"\n\"$$END\"\n1\n"
+                   "0, 1, 4, 4, 8, 1, 0, 1, 1, 1\n\"\"\n\"\", \"\", \"\"\n"});
+    EngineHelp help;
+    engine.assistance = &help;
+    engine.LoadScreen();
+    ListKeyboard keyboard(keysOf({"F1"}));
+    engine.setKeyboard(keyboard);
+    engine.EntryMode = entrymode::Add;
+    try {
+        engine.EnterRecord();
+        ADD_FAILURE() << "the failed read was not raised";
+    } catch (const ProgramError& failure) {
+        EXPECT_GE(failure.number(), 1);
+        EXPECT_LE(failure.number(), 255);
+    }
+}
+
+TEST(Help, TheCalculatorReadsTheFourOperationsAndParentheses) {
+    const struct {
+        const char* expression;
+        const char* result;  // "" when it is not a calculation
+    } cases[] = {
+        {"1 + 2 * 3", "7"},
+        {"(1 + 2) * 3", "9"},
+        {"-4 / 8", "-0.5"},
+        {"2 - -3", "5"},
+        {"10 / 4 * 2", "5"},
+        {"1 - 2 - 3", "-4"},
+        {".5 + 1.25", "1.75"},
+        {"1 / 3", "0.333333"},
+        {"1 / 0", ""},
+        {"2 * (3", ""},
+        {"1 +", ""},
+        {"1.2.3", ""},
+        {"", ""},
+        {"  42  ", "42"},
+        {"abc", ""},
+    };
+    for (const auto& c : cases) {
+        const auto value = evaluate(c.expression);
+        EXPECT_EQ(value ? resultText(*value) : "", c.result) << c.expression;
+    }
+}
+
+TEST(Help, TheHelpFileIsReadBySections) {
+    const HelpText help = parseHelpText(
+        "# comment\nignored before a section\n[general]\nAbout it.  \n\n[field 2]\nTwo.\n"
+        "\n[hint 2]\nHint two.\nsecond line ignored\n[field 10]\n");
+    EXPECT_EQ(help.general, (std::vector<std::string>{"About it."}));
+    EXPECT_EQ(help.fields.at(2), (std::vector<std::string>{"Two."}));
+    EXPECT_EQ(help.hints.at(2), "Hint two.");
+    EXPECT_TRUE(help.fields.at(10).empty());
+    EXPECT_THROW(parseHelpText("[field x]\n"), std::invalid_argument);
+    EXPECT_THROW(parseHelpText("[other]\n"), std::invalid_argument);
+    EXPECT_FALSE(readHelpFile("/nonexistent/NOHELP.HLP"));
+}
+
+}  // namespace
+}  // namespace velmo
