@@ -155,16 +155,21 @@ void performOnOpenFile(RecordRequest& request, FilePair& pair) {
         case op::Last:
             request.Status = pair.read(key, lookupOf(request.Operation));
             break;
-        case op::GetPosition:
-        case op::CurrentKey: {
+        case op::GetPosition: {
             long slot = 0;
             std::string keyBytes;
             request.Status = pair.position(key, slot, keyBytes);
             if (request.Status != 0) break;
             request.RecordKey = keyBytes;
-            if (request.Operation == op::GetPosition) request.RecordNumber = clampToWord(slot);
+            request.RecordNumber = clampToWord(slot);
             break;
         }
+        case op::CurrentKey:
+            // The key of the record now in the buffer, as the program has it.
+            request.Status = pair.validKey(key) ? 0 : status::NotFound;
+            if (request.Status == 0)
+                request.RecordKey = keyOf(pair.definition(), key, pair.buffer());
+            break;
         case op::ReturnToPosition:
             request.Status = pair.returnTo(key, request.RecordNumber, request.RecordKey);
             break;

@@ -113,6 +113,10 @@ TEST_F(RecordServiceTest, PositionIsTakenAndReturnedTo) {
     EXPECT_EQ(file.record().substr(0, 4), "CCCC");
     ASSERT_EQ(file.ok(op::CurrentKey), 0);
     EXPECT_EQ(file.request.RecordKey, "CCCC");
+    // The current key is the key of the record in the buffer, as the program has edited it.
+    file.buffer().replace(0, 4, "CCDD");
+    ASSERT_EQ(file.ok(op::CurrentKey), 0);
+    EXPECT_EQ(file.request.RecordKey, "CCDD");
 
     // A position whose record has gone, or now holds another key, is not found.
     struct Case {
