@@ -1,29 +1,23 @@
 // The employee time history report run whole, headless, to the report file, over a master of
 // 32,767 records (200 employees, 40 billing categories); beside it plain SQLite summing the same
-// figures by employee and category from a table of the same records, in the same run.
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-
+// figures by employee and category in one query over a table of the same records, each a fresh
+// process on the files loaded beforehand, in the same rounds.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/wholerun.h"
 #include "frame/handover.h"
-
-extern char** environ;
 
 namespace velmo {
 namespace {
+
+using namespace bench;
 
 constexpr int Records = 32767;
 constexpr int Employees = 200;
@@ -71,35 +65,10 @@ std::string masterText(const MasterRecord& r) {
     return text;
 }
 
-int spawn(const std::vector<std::string>& words, const std::vector<std::string>& settings) {
-    std::vector<std::string> environment(settings);
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> argv, envp;
-    std::vector<std::string> arguments(words);
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    for (std::string& setting : environment) envp.push_back(setting.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    int status = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        ::waitpid(child, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
-}
-
 // The data folder with the report's files, its hand-over file and an empty key script.
 class ReportFolder {
   public:
-    ReportFolder() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/velmo-bench-XXXXXX";
-        top_ = mkdtemp(pattern.data());
-        data_ = top_ + "/data/";
+    ReportFolder() : top_(freshFolder("staffreport-bench")), data_(top_ + "data/") {
         std::filesystem::create_directory(data_);
         std::string master, categories, employees;
         for (const MasterRecord& r : records()) master += masterText(r) + "\n";
@@ -110,6 +79,7 @@ class ReportFolder {
         build("THRUNCTL", "128", "1:4", "000107121987\n");
         build("BILLCAT", "136", "1:3", categories);
         build("EMPLOYEE", "88", "1:3", employees);
+        prepareWith({benchTool(), "load-figures", plainDatabase(), top_ + "THMASTER.txt"});
 
         HandOverArea area;
         area.StartCode = "2";
@@ -121,22 +91,18 @@ class ReportFolder {
         area.PageEjectText = "\f";
         area.ParamBlock.replace(1, 3, "001");
         area.ParamBlock.replace(129, 30, "Harbour Lane Advertising Ltd. ");
-        saveHandOver(area, top_ + "/HANDOVER.001");
-        std::ofstream(top_ + "/keys");
+        saveHandOver(area, top_ + "HANDOVER.001");
+        std::ofstream(top_ + "keys");
     }
-    ~ReportFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(top_, ignored);
-    }
+    ~ReportFolder() { removeFolder(top_); }
 
-    void runReport() const {
-        const int status = spawn({std::string(VELMO_BIN_DIR) + "/HXPSTAF"},
-                                 {"VELMO_HANDOVER=" + top_ + "/HANDOVER.001",
-                                  "VELMO_TERMINAL=headless", "VELMO_KEYS=" + top_ + "/keys",
-                                  "VELMO_CLOCK=1987-12-21T09:30:00", "VELMO_CHAIN=stop"});
-        if (status != 0) throw std::runtime_error("HXPSTAF failed");
+    double runReport() const {
+        return timedRun({binary("HXPSTAF")},
+                        {"VELMO_HANDOVER=" + top_ + "HANDOVER.001", "VELMO_TERMINAL=headless",
+                         "VELMO_KEYS=" + top_ + "keys", "VELMO_CLOCK=1987-12-21T09:30:00",
+                         "VELMO_CHAIN=stop"});
     }
-    const std::string& top() const { return top_; }
+    double runQuery() const { return timedRun({benchTool(), "report", plainDatabase()}); }
 
   private:
     static std::string numbered(int n) {
@@ -144,91 +110,31 @@ class ReportFolder {
         std::snprintf(text, sizeof text, "%03d", n);
         return text;
     }
+    std::string plainDatabase() const { return top_ + "plain.db"; }
     void build(const std::string& name, const std::string& length, const std::string& keys,
                const std::string& text) const {
-        const std::string tool = std::string(VELMO_BIN_DIR) + "/velmo-data";
-        const std::string path = top_ + "/" + name + ".txt";
-        std::ofstream(path) << text;
-        if (spawn({tool, "create", data_, name, "--length", length, "--key", keys}, {}) != 0 ||
-            spawn({tool, "load", data_, name, path}, {}) != 0) {
-            throw std::runtime_error("cannot build " + name);
-        }
+        const std::string tool = binary("velmo-data");
+        const std::string path = top_ + name + ".txt";
+        writeText(path, text);
+        prepareWith({tool, "create", data_, name, "--length", length, "--key", keys});
+        prepareWith({tool, "load", data_, name, path});
     }
 
     std::string top_, data_;
 };
 
-const ReportFolder& folder() {
-    static const ReportFolder made;
-    return made;
-}
-
-void BM_EmployeeReportWholeRun(benchmark::State& state) {
-    const ReportFolder& report = folder();
-    for (auto _ : state) report.runReport();
-    state.counters["records"] = Records;
-}
-BENCHMARK(BM_EmployeeReportWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// The same records in one SQLite table with an index by employee and category.
-sqlite3* sqliteMaster() {
-    static sqlite3* db = [] {
-        sqlite3* opened = nullptr;
-        sqlite3_open((folder().top() + "/plain.db").c_str(), &opened);
-        sqlite3_exec(opened,
-                     "CREATE TABLE master(client, job, category, employee, status, month_hours, "
-                     "month_payroll, year_hours, year_payroll, PRIMARY KEY(client, job, category, "
-                     "employee, status)) WITHOUT ROWID;"
-                     "CREATE INDEX by_employee ON master(employee, category);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_exec(opened, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(opened, "INSERT INTO master VALUES(?,?,?,?,?,?,?,?,?)", -1, &insert,
-                           nullptr);
-        for (const MasterRecord& r : records()) {
-            sqlite3_bind_int(insert, 1, r.client);
-            sqlite3_bind_int(insert, 2, r.job);
-            sqlite3_bind_int(insert, 3, r.category);
-            sqlite3_bind_int(insert, 4, r.employee);
-            sqlite3_bind_text(insert, 5, &r.status, 1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 6, r.monthHours);
-            sqlite3_bind_double(insert, 7, r.monthPayroll);
-            sqlite3_bind_double(insert, 8, r.yearHours);
-            sqlite3_bind_double(insert, 9, r.yearPayroll);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(opened, "COMMIT", nullptr, nullptr, nullptr);
-        return opened;
-    }();
-    return db;
-}
-
-void BM_SqliteSumsByEmployeeAndCategory(benchmark::State& state) {
-    sqlite3* db = sqliteMaster();
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT employee, category, status, sum(month_hours), sum(month_payroll), "
-                       "sum(year_hours), sum(year_payroll) FROM master "
-                       "GROUP BY employee, category, status ORDER BY employee, category",
-                       -1, &query, nullptr);
-    for (auto _ : state) {
-        double total = 0;
-        int rows = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            total += sqlite3_column_double(query, 6);
-            ++rows;
-        }
-        sqlite3_reset(query);
-        benchmark::DoNotOptimize(total);
-        state.counters["groups"] = rows;
-    }
-    sqlite3_finalize(query);
-}
-BENCHMARK(BM_SqliteSumsByEmployeeAndCategory)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 }  // namespace velmo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int rounds = velmo::bench::roundsFrom(argc, argv, 7);
+    const velmo::ReportFolder folder;
+    velmo::bench::Row row{"HXPSTAF, 32,767 records, headless, to the report file",
+                          "plain SQLite, one summing query", {}, {}};
+    for (int round = 0; round < rounds; ++round) {
+        row.program.push_back(folder.runReport());
+        row.plain.push_back(folder.runQuery());
+    }
+    velmo::bench::printRows({row}, rounds);
+    return 0;
+}
