@@ -70,21 +70,34 @@ void bindBytes(sqlite3_stmt* statement, int index, const std::string& bytes, siz
                       SQLITE_TRANSIENT);
 }
 
-// The records of the master under its two keys: key 0 (positions 1-15) unique, key 1
-// (positions 12-14, 1-11, 15) in an index.
+// The master's key 1: positions 12-14, 1-11 and 15.
+std::string key1Of(const std::string& record) {
+    return record.substr(11, 3) + record.substr(0, 11) + record[14];
+}
+
+void insertRecord(Database& db, sqlite3_stmt* insert, const std::string& record) {
+    bindBytes(insert, 1, record, 0, 15);
+    const std::string key1 = key1Of(record);
+    bindBytes(insert, 2, key1, 0, key1.size());
+    bindBytes(insert, 3, record, 0, record.size());
+    db.run(insert);
+}
+
+constexpr const char* InsertRecord = "INSERT INTO master VALUES(?1, ?2, ?3)";
+
+// The records of the master under its two keys: key 0 (positions 1-15) unique, key 1 in an
+// index beside it.
 void load(const std::string& path, const std::string& text, size_t length) {
     Database db(path);
     db.exec(
-        "CREATE TABLE master(key BLOB PRIMARY KEY, record BLOB NOT NULL) WITHOUT ROWID;"
-        "CREATE INDEX by_key1 ON master(substr(record, 12, 3) || substr(record, 1, 11) ||"
-        " substr(record, 15, 1));"
+        "CREATE TABLE master(key BLOB PRIMARY KEY, key1 BLOB NOT NULL, record BLOB NOT NULL)"
+        " WITHOUT ROWID;"
+        "CREATE INDEX by_key1 ON master(key1);"
         "BEGIN");
-    sqlite3_stmt* insert = db.prepare("INSERT INTO master VALUES(?1, ?2)");
+    sqlite3_stmt* insert = db.prepare(InsertRecord);
     for (std::string record : lines(text)) {
         record.resize(length, ' ');
-        bindBytes(insert, 1, record, 0, 15);
-        bindBytes(insert, 2, record, 0, length);
-        db.run(insert);
+        insertRecord(db, insert, record);
     }
     db.exec("COMMIT");
 }
@@ -128,7 +141,7 @@ void posting(const std::string& path, const std::string& interface) {
     Database db(path);
     sqlite3_stmt* find = db.prepare("SELECT record FROM master WHERE key = ?1");
     sqlite3_stmt* update = db.prepare("UPDATE master SET record = ?2 WHERE key = ?1");
-    sqlite3_stmt* insert = db.prepare("INSERT INTO master VALUES(?1, ?2)");
+    sqlite3_stmt* insert = db.prepare(InsertRecord);
     const std::vector<std::string> transactions = lines(interface);
     db.exec("BEGIN");
     db.exec(
@@ -145,10 +158,13 @@ void posting(const std::string& path, const std::string& interface) {
             record = key + std::string(49, ' ');
         sqlite3_reset(find);
         post(record, transaction);
-        sqlite3_stmt* write = found ? update : insert;
-        bindBytes(write, 1, key, 0, 15);
-        bindBytes(write, 2, record, 0, 64);
-        db.run(write);
+        if (found) {
+            bindBytes(update, 1, key, 0, 15);
+            bindBytes(update, 2, record, 0, 64);
+            db.run(update);
+        } else {
+            insertRecord(db, insert, record);
+        }
     }
     db.exec("COMMIT");
 }

@@ -32,9 +32,10 @@ std::string masterRecord(int n) {
     return record;
 }
 
-// Two thirds of the transactions go to existing records, the rest make new ones.
+// Four fifths of the transactions go to existing records, the rest make 6,000 new ones (the
+// master so ends with 32,000 records, below the 32,767 a file can hold).
 std::string transaction(int n) {
-    const int target = n % 3 ? (n * 7919) % MasterRecords : MasterRecords + n;
+    const int target = n % 5 ? (n * 7919) % MasterRecords : MasterRecords + n;
     std::string key = masterKey(target).substr(0, 14);
     char record[49];
     std::snprintf(record, sizeof record, "%s%6s%c%9s%9s%c%06d  ", key.c_str(), "2.25",
@@ -50,8 +51,7 @@ std::string linesOf(int count, std::string (*make)(int)) {
 
 std::vector<std::string> settingsFor(const std::string& folder) {
     return {"VELMO_HANDOVER=" + folder + "HANDOVER", "VELMO_TERMINAL=headless",
-            "VELMO_KEYS=" + folder + "keys", "VELMO_CHAIN=stop",
-            "VELMO_CLOCK=1987-12-21T09:30:00"};
+            "VELMO_KEYS=" + folder + "keys", "VELMO_CHAIN=stop", "VELMO_CLOCK=1987-12-21T09:30:00"};
 }
 
 // The data folder of one round, loaded; the master's load timed into `load`.
@@ -64,8 +64,8 @@ std::string prepareRound(Row& load) {
     writeText(folder + "interface.txt", linesOf(Transactions, transaction));
     writeText(folder + "runcontrol.txt", "0999010287\n");
     prepareWith({tool, "create", data, "VEIDX", "--length", "379", "--key", "1:8"});
-    prepareWith({tool, "load", data, "VEIDX",
-                 std::string(VELMO_TEST_DIR) + "/scenario/posting/veidx.txt"});
+    prepareWith(
+        {tool, "load", data, "VEIDX", std::string(VELMO_TEST_DIR) + "/scenario/posting/veidx.txt"});
     prepareWith({tool, "create", data, "THMASTER"});
     load.program.push_back(timedRun({tool, "load", data, "THMASTER", folder + "master.txt"}));
     load.plain.push_back(
@@ -76,9 +76,9 @@ std::string prepareRound(Row& load) {
         prepareWith({tool, "load", data, name, text});
     }
     writeText(data + "PBTRCTL.DAT", "3,1987\r\n");
-    writeText(folder + "HANDOVER", "StartCode=MENU\nDataPath=" + data +
-                                       "\nHistoryInstalled=1\nBillingInstalled=1\nParamBlock=\\x00" +
-                                       "001\n");
+    writeText(folder + "HANDOVER",
+              "StartCode=MENU\nDataPath=" + data +
+                  "\nHistoryInstalled=1\nBillingInstalled=1\nParamBlock=\\x00" + "001\n");
     writeText(folder + "keys", "Enter Esc\n");
     return folder;
 }

@@ -97,10 +97,10 @@ class ReportFolder {
     ~ReportFolder() { removeFolder(top_); }
 
     double runReport() const {
-        return timedRun({binary("HXPSTAF")},
-                        {"VELMO_HANDOVER=" + top_ + "HANDOVER.001", "VELMO_TERMINAL=headless",
-                         "VELMO_KEYS=" + top_ + "keys", "VELMO_CLOCK=1987-12-21T09:30:00",
-                         "VELMO_CHAIN=stop"});
+        return timedRun(
+            {binary("HXPSTAF")},
+            {"VELMO_HANDOVER=" + top_ + "HANDOVER.001", "VELMO_TERMINAL=headless",
+             "VELMO_KEYS=" + top_ + "keys", "VELMO_CLOCK=1987-12-21T09:30:00", "VELMO_CHAIN=stop"});
     }
     double runQuery() const { return timedRun({benchTool(), "report", plainDatabase()}); }
 
@@ -130,7 +130,9 @@ int main(int argc, char** argv) {
     const int rounds = velmo::bench::roundsFrom(argc, argv, 7);
     const velmo::ReportFolder folder;
     velmo::bench::Row row{"HXPSTAF, 32,767 records, headless, to the report file",
-                          "plain SQLite, one summing query", {}, {}};
+                          "plain SQLite, one summing query",
+                          {},
+                          {}};
     for (int round = 0; round < rounds; ++round) {
         row.program.push_back(folder.runReport());
         row.plain.push_back(folder.runQuery());

@@ -29,16 +29,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < Records; ++i) master += recordOf(i) + "\n";
     writeText(folder + "master.txt", master);
     const std::string tool = binary("velmo-data");
-    prepareWith({tool, "create", folder, "THMASTER", "--length", "64", "--key",
-                 "1:15,12:3+1:11+15:1"});
+    prepareWith(
+        {tool, "create", folder, "THMASTER", "--length", "64", "--key", "1:15,12:3+1:11+15:1"});
     prepareWith({tool, "load", folder, "THMASTER", folder + "master.txt"});
     prepareWith({benchTool(), "load", folder + "plain.db", folder + "master.txt", "64"});
     // F9, then one moment without a key per record so that the progress block runs, then Enter.
     writeText(folder + "keys", "F9 idle " + std::to_string(Records) + " Enter\n");
-    const std::vector<std::string> settings{
-        "VELMO_TERMINAL=headless", "VELMO_KEYS=" + folder + "keys",
-        "VELMO_HANDOVER=" + folder + "HANDOVER", "VELMO_CHAIN=stop",
-        "VELMO_CLOCK=2026-12-22T10:00:00"};
+    const std::vector<std::string> settings{"VELMO_TERMINAL=headless",
+                                            "VELMO_KEYS=" + folder + "keys",
+                                            "VELMO_HANDOVER=" + folder + "HANDOVER",
+                                            "VELMO_CHAIN=stop", "VELMO_CLOCK=2026-12-22T10:00:00"};
 
     Row row{"HXUYREND, 32,767 records, headless", "plain SQLite, one UPDATE", {}, {}};
     for (int round = 0; round < rounds; ++round) {
