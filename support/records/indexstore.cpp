@@ -54,10 +54,11 @@ std::vector<std::string> lookupsOf(int key) {
     };
 }
 
+// Each connection is used by the one thread that opened it, so it takes no mutex of its own.
 sqlite3* openDatabase(const std::string& path, int flags) {
     sqlite3* db = nullptr;
     clearRefusedIndexErrno();
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, indexVfsName());
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, indexVfsName());
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -240,6 +241,7 @@ void IndexStore::beginRead() {
 }
 
 void IndexStore::commit() {
+    savepointAsked_ = savepointOpen_ = false;
     clearRefusedIndexErrno();
     try {
         commit_.run();
@@ -250,22 +252,37 @@ void IndexStore::commit() {
 }
 
 void IndexStore::savepoint() {
+    savepointAsked_ = true;
+    savepointOpen_ = false;
+}
+
+void IndexStore::beforeChange() {
+    if (!savepointAsked_) return;
     clearRefusedIndexErrno();
     savepoint_.run();
+    savepointAsked_ = false;
+    savepointOpen_ = true;
 }
 
 void IndexStore::releaseSavepoint() {
+    savepointAsked_ = false;
+    if (!savepointOpen_) return;
+    savepointOpen_ = false;
     clearRefusedIndexErrno();
     releaseSavepoint_.run();
 }
 
 void IndexStore::rollbackToSavepoint() {
+    savepointAsked_ = false;
+    if (!savepointOpen_) return;
+    savepointOpen_ = false;
     clearRefusedIndexErrno();
     rollbackToSavepoint_.run();
     releaseSavepoint_.run();
 }
 
 void IndexStore::rollback() {
+    savepointAsked_ = savepointOpen_ = false;
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -301,19 +318,23 @@ std::optional<long> IndexStore::holderOfKey0(const std::string& keyBytes) {
 }
 
 void IndexStore::insertKey(int key, const std::string& keyBytes, long slot) {
+    beforeChange();
     keys_.at(static_cast<size_t>(key)).insert.bind(1, keyBytes).bind(2, int64_t{slot}).run();
 }
 
 bool IndexStore::removeKey(int key, const std::string& keyBytes, long slot) {
+    beforeChange();
     keys_.at(static_cast<size_t>(key)).remove.bind(1, keyBytes).bind(2, int64_t{slot}).run();
     return sqlite3_changes(db_) == 1;
 }
 
 void IndexStore::setVersion(long slot, int64_t version) {
+    beforeChange();
     setVersion_.bind(1, int64_t{slot}).bind(2, version).run();
 }
 
 void IndexStore::removeRecord(long slot) {
+    beforeChange();
     removeRecord_.bind(1, int64_t{slot}).run();
 }
 
@@ -324,10 +345,12 @@ std::optional<std::pair<long, int64_t>> IndexStore::lowestFree() {
 }
 
 void IndexStore::removeFree(long slot) {
+    beforeChange();
     removeFree_.bind(1, int64_t{slot}).run();
 }
 
 void IndexStore::addFree(long slot, int64_t version) {
+    beforeChange();
     addFree_.bind(1, int64_t{slot}).bind(2, version).run();
 }
 
@@ -352,10 +375,12 @@ std::vector<RedoRow> IndexStore::redoRows() {
 }
 
 void IndexStore::clearRedo() {
+    beforeChange();
     clearRedo_.run();
 }
 
 void IndexStore::putRedo(long slot, const std::string& image, int64_t token) {
+    beforeChange();
     putRedo_.bind(1, int64_t{slot}).bind(2, image).bind(3, token).run();
 }
 
@@ -365,6 +390,7 @@ bool IndexStore::building() {
 }
 
 void IndexStore::setBuilding(bool on) {
+    beforeChange();
     setBuilding_.bind(1, int64_t{on ? 1 : 0}).run();
 }
 

@@ -63,7 +63,8 @@ class IndexStore {
     void beginRead();
     void commit();
     void rollback();
-    // One operation inside a long transaction: undone alone when it fails.
+    // One operation inside a long transaction: undone alone when it fails. The savepoint is
+    // opened only before the operation's first change, so one that changes nothing costs none.
     void savepoint();
     void releaseSavepoint();
     void rollbackToSavepoint();
@@ -109,12 +110,16 @@ class IndexStore {
 
     void prepare();
     std::optional<FoundRecord> fetch(Statement& statement);
+    // Before each change: opens the savepoint asked for, if it is not open yet.
+    void beforeChange();
 
     sqlite3* db_ = nullptr;
     std::string path_;
     IndexDefinition block_{};
     KeyDefinition definition_;
     std::vector<KeyStatements> keys_;
+    bool savepointAsked_ = false;  // asked for, not opened yet
+    bool savepointOpen_ = false;
     Statement bySlot_, holder_, setVersion_, removeRecord_, lowestFree_, removeFree_, addFree_,
         slotCount_, liveCount_, redoRows_, clearRedo_, putRedo_, building_, setBuilding_, begin_,
         commit_, rollback_, beginRead_, savepoint_, releaseSavepoint_, rollbackToSavepoint_;
