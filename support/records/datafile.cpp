@@ -33,8 +33,7 @@ void DataFile::open(const std::string& path) {
     path_ = path;
     // A replacement of files that a process left half-done is finished before any file opens.
     const std::string folder = path.substr(0, path.rfind('/') + 1);
-    if (!finishReplacement(folder))
-        throwDamaged(folder + ReplaceJournalName + " cannot be read");
+    if (!finishReplacement(folder)) throwDamaged(folder + ReplaceJournalName + " cannot be read");
     fd_ = fileSystem().open(path, O_RDWR);
     writable_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
@@ -87,6 +86,20 @@ void DataFile::readSlots(long slot, std::string& bytes) const {
         if (n == 0) throwDamaged(path_ + ": record " + std::to_string(slot) + " is missing");
         done += static_cast<size_t>(n);
     }
+}
+
+void DataFile::readAvailableSlots(long first, std::string& bytes) const {
+    const off_t at = static_cast<off_t>(first - 1) * recordLength_;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fileSystem().pread(fd_, bytes.data() + done, bytes.size() - done,
+                                             at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throwSystemError("cannot read " + path_);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done - done % static_cast<size_t>(recordLength_));
 }
 
 void DataFile::writeSlot(long slot, const std::string& bytes) {
@@ -149,7 +162,8 @@ void DataFile::releaseHold() {
 }
 
 bool DataFile::stillNamed() const {
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (::fstat(fd_, &opened) != 0) throwSystemError("cannot read the state of " + path_);
     return ::stat(path_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
            named.st_ino == opened.st_ino;

@@ -75,9 +75,13 @@ void FilePair::open(const std::string& base, bool batched) {
         }
         data_.lock(true);
         index_.begin();
+        // A writer may have come between the recovery and the lock: its redo row goes now, so
+        // that the batch's lookups can leave the redo log out.
+        replayRedo(false);
         index_.setBuilding(true);
         index_.commit();
         index_.begin();
+        index_.lookWithoutRedo(true);
         batched_ = batchLocked_ = true;
         batchToken_ = static_cast<int64_t>(++nextToken_);
     }
@@ -154,6 +158,7 @@ void FilePair::build(const std::string& base, const IndexDefinition& block, bool
     batched_ = batched;
     batchLocked_ = batched;
     if (batched) {
+        index_.lookWithoutRedo(true);
         batchToken_ = static_cast<int64_t>(++nextToken_);
     } else {
         data_.unlock();
@@ -168,6 +173,7 @@ void FilePair::close() {
     auto release = [this] {
         endReadPass();
         batch_ = BatchSlots();
+        batchVersions_.clear();
         index_.rollback();
         if (batchLocked_) data_.unlock();
         if (batchHeld_) data_.releaseHold();
@@ -183,6 +189,7 @@ void FilePair::close() {
             // The records are on disk before the index that counts them says the batch is done.
             writeBatchSlots();
             data_.sync();
+            writeBatchVersions();
             index_.setBuilding(false);
             index_.commit();
         } else if (data_.writable()) {
@@ -208,6 +215,7 @@ void FilePair::discardBatch() {
         return;
     }
     batch_ = BatchSlots();
+    batchVersions_.clear();
     index_.rollback();
     try {
         // As the recovery of a batch that died: the records it wrote past the old end go.
@@ -267,12 +275,17 @@ int16_t FilePair::read(int key, Lookup lookup) {
         keyBytes = keyOf(definition(), key, current_->image);
         slot = current_->slot;
     }
+    if (findsCurrentInBatch(key, lookup)) {
+        buffer_ = current_->image;
+        return 0;
+    }
     beginReadIfPassing();
     std::optional<FoundRecord> found;
     {
         PairLock lock(data_, false, !holdsLock());
         found = index_.find(key, lookup, keyBytes, slot);
         if (found) {
+            applyBatchVersion(*found);
             take(*found);
             // Walks go from the key of the record read: a slot whose bytes do not carry the
             // key the index holds would send them round in circles or past records.
@@ -286,6 +299,33 @@ int16_t FilePair::read(int key, Lookup lookup) {
     return found ? 0 : status::NotFound;
 }
 
+bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
+    return batched_ && key == 0 && lookup == Lookup::Exact && current_ && current_->live &&
+           current_->group == batchToken_ && sameKey(definition(), 0, buffer_, current_->image);
+}
+
+void FilePair::setVersion(long slot, int64_t version) {
+    if (!batched_) {
+        index_.setVersion(slot, version);
+        return;
+    }
+    const size_t at = static_cast<size_t>(slot);
+    if (batchVersions_.size() <= at) batchVersions_.resize(at + 1, 0);
+    batchVersions_[at] = version;
+}
+
+void FilePair::applyBatchVersion(FoundRecord& found) const {
+    const size_t at = static_cast<size_t>(found.slot);
+    if (at < batchVersions_.size() && batchVersions_[at] != 0) found.version = batchVersions_[at];
+}
+
+void FilePair::writeBatchVersions() {
+    for (size_t slot = 0; slot < batchVersions_.size(); ++slot)
+        if (batchVersions_[slot] != 0)
+            index_.setVersion(static_cast<long>(slot), batchVersions_[slot]);
+    batchVersions_.clear();
+}
+
 void FilePair::beginReadIfPassing() {
     if (!readsGrouped_ || holdsLock()) return;
     data_.lockAfterWaiters(false);
@@ -295,6 +335,7 @@ void FilePair::beginReadIfPassing() {
         data_.unlock();
         throw;
     }
+    heldSlots_.clear();
     pass_ = ReadPass{std::chrono::steady_clock::now(), 0};
 }
 
@@ -306,6 +347,7 @@ void FilePair::endReadPass() {
     if (!pass_) return;
     // The read transaction ends before the lock: the order in which every read takes them.
     index_.rollback();
+    heldSlots_.clear();
     data_.unlock();
     pass_.reset();
 }
@@ -321,6 +363,8 @@ void FilePair::readImage(long slot, std::string& image) {
     const size_t length = static_cast<size_t>(recordLength());
     if (batchCopy() && static_cast<size_t>(slot) * length <= batch_.records.size())
         image.assign(batch_.records, static_cast<size_t>(slot - 1) * length, length);
+    else if (group_ || pass_)
+        heldSlots_.read(data_, slot, image);
     else
         data_.readSlot(slot, image);
 }
@@ -487,6 +531,7 @@ void FilePair::beginGroup() {
         batchHeld_ = false;
         throw;
     }
+    heldSlots_.clear();
     group_ = Group{static_cast<int64_t>(++nextToken_), std::chrono::steady_clock::now(), 0, {}};
 }
 
@@ -497,7 +542,7 @@ void FilePair::endGroup() {
         // next write or open put the slots in place.
         index_.commit();
         completedToken_ = 0;
-        for (const auto& [slot, image] : group_->slots) data_.writeSlot(slot, image);
+        heldSlots_.write(data_, group_->slots);
         data_.sync();
         completedToken_ = group_->token;
     } catch (...) {
@@ -521,6 +566,7 @@ void FilePair::endGroupsIfDue() {
 
 void FilePair::releaseGroup() {
     index_.rollback();
+    heldSlots_.clear();
     data_.unlock();
     if (batchHeld_) data_.releaseHold();
     batchHeld_ = false;
@@ -546,7 +592,8 @@ bool FilePair::holdForWrite(bool follow) {
 }
 
 // The pair under the name, in place of the one that was replaced or deleted: the record buffer
-// stays as the program filled it and what it read stays current, so that a rewrite of a record that the replacement changed answers 80.
+// stays as the program filled it and what it read stays current, so that a rewrite of a record that
+// the replacement changed answers 80.
 void FilePair::reopen() {
     const std::optional<Current> kept = current_;
     const std::string record = buffer_;
@@ -594,12 +641,13 @@ int16_t FilePair::changedByOthers(std::string& onDisk) {
         onDisk = current_->image;
         return 0;
     }
-    const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
+    std::optional<FoundRecord> found = index_.bySlot(current_->slot);
+    if (found) applyBatchVersion(*found);
     if (!found || found->version != current_->version) return status::Changed;
     if (found->redoImage)
         onDisk = *found->redoImage;
     else
-        data_.readSlot(current_->slot, onDisk);
+        readImage(current_->slot, onDisk);
     return onDisk == current_->image ? 0 : status::Changed;
 }
 
@@ -610,21 +658,19 @@ int16_t FilePair::rewrite() {
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
         const std::string& image = buffer_;
-        const std::string key0 = keyOf(definition(), 0, image);
-        if (key0 != keyOf(definition(), 0, old)) {
-            const auto holder = index_.holderOfKey0(key0);
+        if (!sameKey(definition(), 0, image, old)) {
+            const auto holder = index_.holderOfKey0(keyOf(definition(), 0, image));
             if (holder && *holder != slot) return status::KeyHeld;
         }
+        // A key that stays as it was needs no change in the index.
         for (int key = 0; key < index_.keyCount(); ++key) {
-            const std::string before = keyOf(definition(), key, old);
-            const std::string after = keyOf(definition(), key, image);
-            if (before == after) continue;
-            if (!index_.removeKey(key, before, slot))
+            if (sameKey(definition(), key, image, old)) continue;
+            if (!index_.removeKey(key, keyOf(definition(), key, old), slot))
                 throwDamaged(indexPath() + " does not hold the key of record " +
                              std::to_string(slot));
-            index_.insertKey(key, after, slot);
+            index_.insertKey(key, keyOf(definition(), key, image), slot);
         }
-        index_.setVersion(slot, current_->version + 1);
+        setVersion(slot, current_->version + 1);
         pending_ = Pending{slot, current_->version + 1, image, true, {}};
         return 0;
     });
@@ -643,6 +689,9 @@ int16_t FilePair::remove() {
         }
         index_.removeRecord(slot);
         index_.addFree(slot, current_->version);
+        // The slot's record is gone: the batch keeps no version for it.
+        if (static_cast<size_t>(slot) < batchVersions_.size())
+            batchVersions_[static_cast<size_t>(slot)] = 0;
         // The deleted record stays the base of next and previous.
         pending_ = Pending{slot, current_->version, std::string(old.size(), '\0'), false, old};
         return 0;
@@ -665,6 +714,7 @@ int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
         PairLock lock(data_, false, !holdsLock());
         std::optional<FoundRecord> found = index_.bySlot(slot);
         if (found) {
+            applyBatchVersion(*found);
             // The slot is read once; take() makes the image current as it would a redo row's.
             if (!found->redoImage) {
                 found->redoImage.emplace();

@@ -12,8 +12,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/records/datafile.h"
+#include "support/records/heldslots.h"
 #include "support/records/indexstore.h"
 #include "support/records/keydefinition.h"
 
@@ -118,6 +120,10 @@ class FilePair {
         long lastUnwritten = 0;
     };
     static constexpr size_t MaxBatchBytes = size_t{32} << 20;
+    // The versions that the batch's rewrites gave their records (by slot, 0: none), written to
+    // the index with the rest of the batch at close: a rewrite that keeps every key then
+    // changes nothing in the index until then.
+    std::vector<int64_t> batchVersions_;
 
     // A read pass: when it began and how many reads it has served.
     struct ReadPass {
@@ -149,7 +155,8 @@ class FilePair {
     bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();
-    // The slot's image as it stands: from the batch when it knows it, else from NAME.DAT.
+    // The slot's image as it stands: from the batch when it knows it, from the blocks read
+    // under the lock that a group or read pass holds, else from NAME.DAT.
     void readImage(long slot, std::string& image);
     // Before a write of a batch: its copy of the file is there (or given up), so that the write
     // itself does no input or output once it has changed the index.
@@ -157,6 +164,14 @@ class FilePair {
     bool batchCopy();
     void keepInBatch(long slot, const std::string& image);
     void writeBatchSlots();
+    // A record's new version: kept by the batch until its close, else put in the index.
+    void setVersion(long slot, int64_t version);
+    // The version of a record found in the index, as the batch's rewrites left it.
+    void applyBatchVersion(FoundRecord& found) const;
+    void writeBatchVersions();
+    // A batch's exact lookup on key 0 of the key the current record holds: the batch's own
+    // record, found without the index (nobody else writes while the batch holds the pair).
+    bool findsCurrentInBatch(int key, Lookup lookup) const;
     void requireBatch();
     void recover();
     void removeEmptyJournal();
@@ -183,6 +198,7 @@ class FilePair {
     std::optional<ReadPass> pass_;
     int64_t batchToken_ = 0;
     BatchSlots batch_;
+    HeldSlots heldSlots_;  // the blocks read under the lock a group or a read pass holds
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write
 };

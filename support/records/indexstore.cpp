@@ -34,12 +34,13 @@ std::string schemaOf(int keyCount) {
     return sql;
 }
 
-// The lookup statements of one key table, in the order of Lookup.
-std::vector<std::string> lookupsOf(int key) {
+// The lookup statements of one key table, in the order of Lookup; `withRedo` when a redo row's
+// image is asked for too.
+std::vector<std::string> lookupsOf(int key, bool withRedo) {
     const std::string select =
-        "SELECT record, (SELECT version FROM records r WHERE r.record = k.record),"
-        " (SELECT image FROM redo d WHERE d.record = k.record), key FROM " +
-        keyTable(key) + " k ";
+        "SELECT record, (SELECT version FROM records r WHERE r.record = k.record), " +
+        std::string(withRedo ? "(SELECT image FROM redo d WHERE d.record = k.record)" : "NULL") +
+        ", key FROM " + keyTable(key) + " k ";
     const bool unique = key == 0;
     const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
     const std::string down =
@@ -179,9 +180,12 @@ void IndexStore::prepare() {
     keys_.clear();
     for (int key = 0; key < keyCount(); ++key) {
         KeyStatements statements;
-        const std::vector<std::string> lookups = lookupsOf(key);
-        for (size_t i = 0; i < lookups.size(); ++i)
+        const std::vector<std::string> lookups = lookupsOf(key, true);
+        const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, false);
+        for (size_t i = 0; i < lookups.size(); ++i) {
             statements.lookups[i] = Statement(db_, lookups[i]);
+            statements.lookupsWithoutRedo[i] = Statement(db_, lookupsWithoutRedo[i]);
+        }
         statements.insert =
             Statement(db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
         statements.remove =
@@ -218,6 +222,7 @@ void IndexStore::prepare() {
 
 void IndexStore::close() {
     keys_.clear();
+    withoutRedo_ = false;
     for (Statement* statement : {&bySlot_,       &holder_,           &setVersion_,
                                  &removeRecord_, &lowestFree_,       &removeFree_,
                                  &addFree_,      &slotCount_,        &liveCount_,
@@ -298,7 +303,9 @@ std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
 
 std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::string& keyBytes,
                                             long slot) {
-    Statement& statement = keys_.at(static_cast<size_t>(key)).lookups[static_cast<int>(lookup)];
+    KeyStatements& statements = keys_.at(static_cast<size_t>(key));
+    Statement& statement = (withoutRedo_ ? statements.lookupsWithoutRedo
+                                         : statements.lookups)[static_cast<int>(lookup)];
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
     if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});

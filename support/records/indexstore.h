@@ -70,6 +70,10 @@ class IndexStore {
     void rollbackToSavepoint();
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
+    // For a batch, which replayed the redo log at its open and writes no redo rows: lookups in
+    // the order of a key leave the redo log out.
+    void lookWithoutRedo(bool on) { withoutRedo_ = on; }
+
     // Lookups in the order of one key; `key` and `slot` are the reference point.
     std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot);
     std::optional<FoundRecord> bySlot(long slot);
@@ -105,6 +109,7 @@ class IndexStore {
   private:
     struct KeyStatements {
         Statement lookups[6];
+        Statement lookupsWithoutRedo[6];
         Statement insert, remove;
     };
 
@@ -118,6 +123,7 @@ class IndexStore {
     IndexDefinition block_{};
     KeyDefinition definition_;
     std::vector<KeyStatements> keys_;
+    bool withoutRedo_ = false;
     bool savepointAsked_ = false;  // asked for, not opened yet
     bool savepointOpen_ = false;
     Statement bySlot_, holder_, setVersion_, removeRecord_, lowestFree_, removeFree_, addFree_,
