@@ -173,7 +173,7 @@ void FilePair::close() {
     auto release = [this] {
         endReadPass();
         batch_ = BatchSlots();
-        batchVersions_.clear();
+        deferredVersions_.clear();
         index_.rollback();
         if (batchLocked_) data_.unlock();
         if (batchHeld_) data_.releaseHold();
@@ -189,7 +189,7 @@ void FilePair::close() {
             // The records are on disk before the index that counts them says the batch is done.
             writeBatchSlots();
             data_.sync();
-            writeBatchVersions();
+            writeDeferredVersions();
             index_.setBuilding(false);
             index_.commit();
         } else if (data_.writable()) {
@@ -215,7 +215,7 @@ void FilePair::discardBatch() {
         return;
     }
     batch_ = BatchSlots();
-    batchVersions_.clear();
+    deferredVersions_.clear();
     index_.rollback();
     try {
         // As the recovery of a batch that died: the records it wrote past the old end go.
@@ -285,7 +285,7 @@ int16_t FilePair::read(int key, Lookup lookup) {
         PairLock lock(data_, false, !holdsLock());
         found = index_.find(key, lookup, keyBytes, slot);
         if (found) {
-            applyBatchVersion(*found);
+            applyDeferredVersion(*found);
             take(*found);
             // Walks go from the key of the record read: a slot whose bytes do not carry the
             // key the index holds would send them round in circles or past records.
@@ -305,25 +305,26 @@ bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
 }
 
 void FilePair::setVersion(long slot, int64_t version) {
-    if (!batched_) {
+    if (!batched_ && !group_) {
         index_.setVersion(slot, version);
         return;
     }
     const size_t at = static_cast<size_t>(slot);
-    if (batchVersions_.size() <= at) batchVersions_.resize(at + 1, 0);
-    batchVersions_[at] = version;
+    if (deferredVersions_.size() <= at) deferredVersions_.resize(at + 1, 0);
+    deferredVersions_[at] = version;
 }
 
-void FilePair::applyBatchVersion(FoundRecord& found) const {
+void FilePair::applyDeferredVersion(FoundRecord& found) const {
     const size_t at = static_cast<size_t>(found.slot);
-    if (at < batchVersions_.size() && batchVersions_[at] != 0) found.version = batchVersions_[at];
+    if (at < deferredVersions_.size() && deferredVersions_[at] != 0)
+        found.version = deferredVersions_[at];
 }
 
-void FilePair::writeBatchVersions() {
-    for (size_t slot = 0; slot < batchVersions_.size(); ++slot)
-        if (batchVersions_[slot] != 0)
-            index_.setVersion(static_cast<long>(slot), batchVersions_[slot]);
-    batchVersions_.clear();
+void FilePair::writeDeferredVersions() {
+    for (size_t slot = 0; slot < deferredVersions_.size(); ++slot)
+        if (deferredVersions_[slot] != 0)
+            index_.setVersion(static_cast<long>(slot), deferredVersions_[slot]);
+    deferredVersions_.clear();
 }
 
 void FilePair::beginReadIfPassing() {
@@ -360,10 +361,18 @@ void FilePair::requireBatch() {
 }
 
 void FilePair::readImage(long slot, std::string& image) {
+    if (group_) {
+        const auto written = group_->slots.find(slot);
+        if (written != group_->slots.end())
+            image = written->second;
+        else
+            heldSlots_.read(data_, slot, image);
+        return;
+    }
     const size_t length = static_cast<size_t>(recordLength());
     if (batchCopy() && static_cast<size_t>(slot) * length <= batch_.records.size())
         image.assign(batch_.records, static_cast<size_t>(slot - 1) * length, length);
-    else if (group_ || pass_)
+    else if (pass_)
         heldSlots_.read(data_, slot, image);
     else
         data_.readSlot(slot, image);
@@ -503,15 +512,15 @@ int16_t FilePair::write(Change change) {
     return 0;
 }
 
-// One write of a group: its changes and its redo row join the group's transaction; the slot is
-// written when the group ends. The first write of a group takes the lock, so another station's
-// change since this program's read is still seen (status 80); within the group nobody else
-// can write.
+// One write of a group: its changes join the group's transaction; its redo row and version
+// go in when the group ends, and the slot is written once that is committed. The first write
+// of a group takes the lock, so another station's change since this program's read is still
+// seen (status 80); within the group nobody else can write.
 template <typename Change>
 int16_t FilePair::writeInGroup(Change change) {
     if (!group_) beginGroup();
-    const int16_t result = changeInSavepoint(
-        change, [this] { index_.putRedo(pending_.slot, pending_.image, group_->token); });
+    requireGroup();
+    const int16_t result = changeInSavepoint(change, [] {});
     if (result != 0) return result;
     group_->slots[pending_.slot] = pending_.image;
     if (++group_->writes >= MaxGroupWrites) endGroup();
@@ -532,14 +541,20 @@ void FilePair::beginGroup() {
         throw;
     }
     heldSlots_.clear();
+    // The redo log is empty until the group's end: its lookups leave it out, and the images
+    // the group wrote come from the group itself.
+    index_.lookWithoutRedo(true);
     group_ = Group{static_cast<int64_t>(++nextToken_), std::chrono::steady_clock::now(), 0, {}};
 }
 
 void FilePair::endGroup() {
     if (!group_) return;
+    requireGroup();
     try {
         // A crash before the commit leaves the old records; after it, the redo rows let the
         // next write or open put the slots in place.
+        for (const auto& [slot, image] : group_->slots) index_.putRedo(slot, image, group_->token);
+        writeDeferredVersions();
         index_.commit();
         completedToken_ = 0;
         heldSlots_.write(data_, group_->slots);
@@ -564,9 +579,19 @@ void FilePair::endGroupsIfDue() {
     if (group_ && now - group_->started >= MaxGroupTime) endGroup();
 }
 
+// A group whose transaction SQLite rolled back after a failure is given up: its redo rows and
+// versions would each commit alone, without the changes of its writes.
+void FilePair::requireGroup() {
+    if (index_.inTransaction()) return;
+    releaseGroup();
+    throwDamaged(indexPath() + ": the group of writes was given up after a failure");
+}
+
 void FilePair::releaseGroup() {
     index_.rollback();
+    index_.lookWithoutRedo(false);
     heldSlots_.clear();
+    deferredVersions_.clear();
     data_.unlock();
     if (batchHeld_) data_.releaseHold();
     batchHeld_ = false;
@@ -642,7 +667,7 @@ int16_t FilePair::changedByOthers(std::string& onDisk) {
         return 0;
     }
     std::optional<FoundRecord> found = index_.bySlot(current_->slot);
-    if (found) applyBatchVersion(*found);
+    if (found) applyDeferredVersion(*found);
     if (!found || found->version != current_->version) return status::Changed;
     if (found->redoImage)
         onDisk = *found->redoImage;
@@ -690,8 +715,8 @@ int16_t FilePair::remove() {
         index_.removeRecord(slot);
         index_.addFree(slot, current_->version);
         // The slot's record is gone: the batch keeps no version for it.
-        if (static_cast<size_t>(slot) < batchVersions_.size())
-            batchVersions_[static_cast<size_t>(slot)] = 0;
+        if (static_cast<size_t>(slot) < deferredVersions_.size())
+            deferredVersions_[static_cast<size_t>(slot)] = 0;
         // The deleted record stays the base of next and previous.
         pending_ = Pending{slot, current_->version, std::string(old.size(), '\0'), false, old};
         return 0;
@@ -714,7 +739,7 @@ int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
         PairLock lock(data_, false, !holdsLock());
         std::optional<FoundRecord> found = index_.bySlot(slot);
         if (found) {
-            applyBatchVersion(*found);
+            applyDeferredVersion(*found);
             // The slot is read once; take() makes the image current as it would a redo row's.
             if (!found->redoImage) {
                 found->redoImage.emplace();

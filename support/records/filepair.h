@@ -101,7 +101,7 @@ class FilePair {
     };
 
     // The writes of an open group: their token, when the group began and the slot images its
-    // end puts in NAME.DAT.
+    // end puts in the redo log and, once committed, in NAME.DAT.
     struct Group {
         int64_t token = 0;
         std::chrono::steady_clock::time_point started;
@@ -120,10 +120,10 @@ class FilePair {
         long lastUnwritten = 0;
     };
     static constexpr size_t MaxBatchBytes = size_t{32} << 20;
-    // The versions that the batch's rewrites gave their records (by slot, 0: none), written to
-    // the index with the rest of the batch at close: a rewrite that keeps every key then
-    // changes nothing in the index until then.
-    std::vector<int64_t> batchVersions_;
+    // The versions that the rewrites of a batch or a group gave their records (by slot, 0:
+    // none), written to the index when the batch or group ends: a rewrite that keeps every
+    // key then changes nothing in the index until then.
+    std::vector<int64_t> deferredVersions_;
 
     // A read pass: when it began and how many reads it has served.
     struct ReadPass {
@@ -139,6 +139,7 @@ class FilePair {
     int16_t changeInSavepoint(Change change, Keep keep);
     void beginGroup();
     void releaseGroup();
+    void requireGroup();
     // Before a read: begins a read pass when the pair reads in passes and holds no lock yet.
     void beginReadIfPassing();
     // After a read: counts it in the open pass and ends the pass when it is full.
@@ -155,8 +156,9 @@ class FilePair {
     bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();
-    // The slot's image as it stands: from the batch when it knows it, from the blocks read
-    // under the lock that a group or read pass holds, else from NAME.DAT.
+    // The slot's image as it stands: from the open group's writes or the batch when they know
+    // it, from the blocks read under the lock that a group or read pass holds, else from
+    // NAME.DAT.
     void readImage(long slot, std::string& image);
     // Before a write of a batch: its copy of the file is there (or given up), so that the write
     // itself does no input or output once it has changed the index.
@@ -164,11 +166,11 @@ class FilePair {
     bool batchCopy();
     void keepInBatch(long slot, const std::string& image);
     void writeBatchSlots();
-    // A record's new version: kept by the batch until its close, else put in the index.
+    // A record's new version: kept by a batch or group until its end, else put in the index.
     void setVersion(long slot, int64_t version);
-    // The version of a record found in the index, as the batch's rewrites left it.
-    void applyBatchVersion(FoundRecord& found) const;
-    void writeBatchVersions();
+    // The version of a record found in the index, as the batch's or group's rewrites left it.
+    void applyDeferredVersion(FoundRecord& found) const;
+    void writeDeferredVersions();
     // A batch's exact lookup on key 0 of the key the current record holds: the batch's own
     // record, found without the index (nobody else writes while the batch holds the pair).
     bool findsCurrentInBatch(int key, Lookup lookup) const;

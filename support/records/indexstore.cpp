@@ -196,7 +196,9 @@ void IndexStore::prepare() {
                         "SELECT record, version, (SELECT image FROM redo d WHERE d.record = "
                         "r.record) FROM records r WHERE record = ?1");
     holder_ = Statement(db_, "SELECT record FROM key0 WHERE key = ?1");
-    setVersion_ = Statement(db_, "INSERT OR REPLACE INTO records(record, version) VALUES(?1, ?2)");
+    setVersion_ = Statement(db_,
+                            "INSERT INTO records(record, version) VALUES(?1, ?2)"
+                            " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
     removeRecord_ = Statement(db_, "DELETE FROM records WHERE record = ?1");
     lowestFree_ = Statement(db_, "SELECT record, version FROM free ORDER BY record LIMIT 1");
     removeFree_ = Statement(db_, "DELETE FROM free WHERE record = ?1");
