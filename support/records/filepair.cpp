@@ -304,14 +304,17 @@ bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
            current_->group == batchToken_ && sameKey(definition(), 0, buffer_, current_->image);
 }
 
-void FilePair::setVersion(long slot, int64_t version) {
+int64_t FilePair::newVersion(long slot, int64_t current) {
     if (!batched_ && !group_) {
-        index_.setVersion(slot, version);
-        return;
+        index_.setVersion(slot, current + 1);
+        return current + 1;
     }
     const size_t at = static_cast<size_t>(slot);
     if (deferredVersions_.size() <= at) deferredVersions_.resize(at + 1, 0);
-    deferredVersions_[at] = version;
+    // The first rewrite gives the record its one new version; the later ones keep it (the
+    // version read back in the batch or group is already the new one).
+    if (deferredVersions_[at] == 0) deferredVersions_[at] = current + 1;
+    return deferredVersions_[at];
 }
 
 void FilePair::applyDeferredVersion(FoundRecord& found) const {
@@ -321,9 +324,15 @@ void FilePair::applyDeferredVersion(FoundRecord& found) const {
 }
 
 void FilePair::writeDeferredVersions() {
-    for (size_t slot = 0; slot < deferredVersions_.size(); ++slot)
-        if (deferredVersions_[slot] != 0)
-            index_.setVersion(static_cast<long>(slot), deferredVersions_[slot]);
+    // Each deferred version is the index's + 1: a run of neighbouring slots is one change.
+    const size_t end = deferredVersions_.size();
+    for (size_t first = 0; first < end; ++first) {
+        if (deferredVersions_[first] == 0) continue;
+        size_t last = first;
+        while (last + 1 < end && deferredVersions_[last + 1] != 0) ++last;
+        index_.raiseVersions(static_cast<long>(first), static_cast<long>(last));
+        first = last;
+    }
     deferredVersions_.clear();
 }
 
@@ -695,8 +704,8 @@ int16_t FilePair::rewrite() {
                              std::to_string(slot));
             index_.insertKey(key, keyOf(definition(), key, image), slot);
         }
-        setVersion(slot, current_->version + 1);
-        pending_ = Pending{slot, current_->version + 1, image, true, {}};
+        const int64_t version = newVersion(slot, current_->version);
+        pending_ = Pending{slot, version, image, true, {}};
         return 0;
     });
 }

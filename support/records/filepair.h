@@ -121,8 +121,10 @@ class FilePair {
     };
     static constexpr size_t MaxBatchBytes = size_t{32} << 20;
     // The versions that the rewrites of a batch or a group gave their records (by slot, 0:
-    // none), written to the index when the batch or group ends: a rewrite that keeps every
-    // key then changes nothing in the index until then.
+    // none), put in the index when the batch or group ends: a rewrite that keeps every key
+    // then changes nothing in the index until then. Within one batch or group a record gets
+    // one new version, its version before + 1, however often it is rewritten: nobody else
+    // sees it in between.
     std::vector<int64_t> deferredVersions_;
 
     // A read pass: when it began and how many reads it has served.
@@ -166,8 +168,9 @@ class FilePair {
     bool batchCopy();
     void keepInBatch(long slot, const std::string& image);
     void writeBatchSlots();
-    // A record's new version: kept by a batch or group until its end, else put in the index.
-    void setVersion(long slot, int64_t version);
+    // The version a rewrite gives the record: kept by a batch or group until its end, else
+    // put in the index.
+    int64_t newVersion(long slot, int64_t current);
     // The version of a record found in the index, as the batch's or group's rewrites left it.
     void applyDeferredVersion(FoundRecord& found) const;
     void writeDeferredVersions();

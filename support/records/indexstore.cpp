@@ -199,6 +199,8 @@ void IndexStore::prepare() {
     setVersion_ = Statement(db_,
                             "INSERT INTO records(record, version) VALUES(?1, ?2)"
                             " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
+    raiseVersions_ =
+        Statement(db_, "UPDATE records SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
     removeRecord_ = Statement(db_, "DELETE FROM records WHERE record = ?1");
     lowestFree_ = Statement(db_, "SELECT record, version FROM free ORDER BY record LIMIT 1");
     removeFree_ = Statement(db_, "DELETE FROM free WHERE record = ?1");
@@ -225,13 +227,17 @@ void IndexStore::prepare() {
 void IndexStore::close() {
     keys_.clear();
     withoutRedo_ = false;
-    for (Statement* statement : {&bySlot_,       &holder_,           &setVersion_,
-                                 &removeRecord_, &lowestFree_,       &removeFree_,
-                                 &addFree_,      &slotCount_,        &liveCount_,
-                                 &redoRows_,     &clearRedo_,        &putRedo_,
-                                 &building_,     &setBuilding_,      &begin_,
-                                 &commit_,       &rollback_,         &beginRead_,
-                                 &savepoint_,    &releaseSavepoint_, &rollbackToSavepoint_})
+    for (Statement* statement : {&bySlot_,           &holder_,
+                                 &setVersion_,       &raiseVersions_,
+                                 &removeRecord_,     &lowestFree_,
+                                 &removeFree_,       &addFree_,
+                                 &slotCount_,        &liveCount_,
+                                 &redoRows_,         &clearRedo_,
+                                 &putRedo_,          &building_,
+                                 &setBuilding_,      &begin_,
+                                 &commit_,           &rollback_,
+                                 &beginRead_,        &savepoint_,
+                                 &releaseSavepoint_, &rollbackToSavepoint_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -340,6 +346,11 @@ bool IndexStore::removeKey(int key, const std::string& keyBytes, long slot) {
 void IndexStore::setVersion(long slot, int64_t version) {
     beforeChange();
     setVersion_.bind(1, int64_t{slot}).bind(2, version).run();
+}
+
+void IndexStore::raiseVersions(long first, long last) {
+    beforeChange();
+    raiseVersions_.bind(1, int64_t{first}).bind(2, int64_t{last}).run();
 }
 
 void IndexStore::removeRecord(long slot) {

@@ -84,6 +84,8 @@ class IndexStore {
     bool removeKey(int key, const std::string& keyBytes, long slot);
 
     void setVersion(long slot, int64_t version);
+    // Raises the version of every record from slot `first` to `last` by one.
+    void raiseVersions(long first, long last);
     void removeRecord(long slot);
     // The lowest free slot and the version its last record had.
     std::optional<std::pair<long, int64_t>> lowestFree();
@@ -126,9 +128,10 @@ class IndexStore {
     bool withoutRedo_ = false;
     bool savepointAsked_ = false;  // asked for, not opened yet
     bool savepointOpen_ = false;
-    Statement bySlot_, holder_, setVersion_, removeRecord_, lowestFree_, removeFree_, addFree_,
-        slotCount_, liveCount_, redoRows_, clearRedo_, putRedo_, building_, setBuilding_, begin_,
-        commit_, rollback_, beginRead_, savepoint_, releaseSavepoint_, rollbackToSavepoint_;
+    Statement bySlot_, holder_, setVersion_, raiseVersions_, removeRecord_, lowestFree_,
+        removeFree_, addFree_, slotCount_, liveCount_, redoRows_, clearRedo_, putRedo_, building_,
+        setBuilding_, begin_, commit_, rollback_, beginRead_, savepoint_, releaseSavepoint_,
+        rollbackToSavepoint_;
 };
 
 }  // namespace velmo
