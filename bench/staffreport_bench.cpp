@@ -96,13 +96,13 @@ class ReportFolder {
     }
     ~ReportFolder() { removeFolder(top_); }
 
-    double runReport() const {
+    Timing runReport() const {
         return timedRun(
             {binary("HXPSTAF")},
             {"VELMO_HANDOVER=" + top_ + "HANDOVER.001", "VELMO_TERMINAL=headless",
              "VELMO_KEYS=" + top_ + "keys", "VELMO_CLOCK=1987-12-21T09:30:00", "VELMO_CHAIN=stop"});
     }
-    double runQuery() const { return timedRun({benchTool(), "report", plainDatabase()}); }
+    Timing runQuery() const { return timedRun({benchTool(), "report", plainDatabase()}); }
 
   private:
     static std::string numbered(int n) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ namespace velmo::bench {
 
 namespace {
 
-int spawnAndWait(const std::vector<std::string>& words, const std::vector<std::string>& settings) {
+int spawnAndWait(const std::vector<std::string>& words, const std::vector<std::string>& settings,
+                 rusage* usage = nullptr) {
     std::vector<std::string> arguments(words), environment(settings);
     for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
     std::vector<char*> argv, envp;
@@ -33,7 +35,7 @@ int spawnAndWait(const std::vector<std::string>& words, const std::vector<std::s
     pid_t child = -1;
     int status = -1;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-        waitpid(child, &status, 0);
+        wait4(child, &status, 0, usage);
     posix_spawn_file_actions_destroy(&actions);
     return status;
 }
@@ -48,12 +50,15 @@ void requireSuccess(int status, const std::vector<std::string>& words) {
 
 }  // namespace
 
-double timedRun(const std::vector<std::string>& words, const std::vector<std::string>& settings) {
+Timing timedRun(const std::vector<std::string>& words, const std::vector<std::string>& settings) {
+    rusage usage{};
     const auto start = std::chrono::steady_clock::now();
-    const int status = spawnAndWait(words, settings);
+    const int status = spawnAndWait(words, settings, &usage);
     const auto end = std::chrono::steady_clock::now();
     requireSuccess(status, words);
-    return std::chrono::duration<double>(end - start).count();
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {std::chrono::duration<double>(end - start).count(), cpu};
 }
 
 void prepareWith(const std::vector<std::string>& words, const std::vector<std::string>& settings) {
@@ -90,12 +95,26 @@ int roundsFrom(int argc, char** argv, int rounds) {
     return argc > 1 ? std::max(1, std::atoi(argv[1])) : rounds;
 }
 
+namespace {
+
+double medianOf(const std::vector<Timing>& timings, double Timing::*part) {
+    std::vector<double> seconds;
+    for (const Timing& timing : timings) seconds.push_back(timing.*part);
+    return median(seconds);
+}
+
+}  // namespace
+
 void printRows(const std::vector<Row>& rows, int rounds) {
-    std::printf("Medians of %d rounds, whole processes, wall time\n", rounds);
+    std::printf("Medians of %d rounds, whole processes%38s  CPU\n", rounds, "wall");
     for (const Row& row : rows) {
-        const double program = median(row.program), plain = median(row.plain);
-        std::printf("  %-52s %8.3f s\n  %-52s %8.3f s\n  %-52s %8.2f\n", row.job.c_str(), program,
-                    row.counterpart.c_str(), plain, "ratio", program / plain);
+        const double wall = medianOf(row.program, &Timing::wall);
+        const double plainWall = medianOf(row.plain, &Timing::wall);
+        const double cpu = medianOf(row.program, &Timing::cpu);
+        const double plainCpu = medianOf(row.plain, &Timing::cpu);
+        std::printf("  %-52s %7.3f s %7.3f s\n", row.job.c_str(), wall, cpu);
+        std::printf("  %-52s %7.3f s %7.3f s\n", row.counterpart.c_str(), plainWall, plainCpu);
+        std::printf("  %-52s %7.2f   %7.2f\n", "ratio", wall / plainWall, cpu / plainCpu);
     }
 }
 

@@ -7,10 +7,14 @@
 
 namespace velmo::bench {
 
+// The seconds of one run: from its start to its exit, and the processor time it used.
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+
 // Runs words[0] with the arguments words[1...] and the settings added to this environment,
-// its output to /dev/null; the seconds from its start to its exit. Exits the benchmark with a
-// message when the program fails.
-double timedRun(const std::vector<std::string>& words,
+// its output to /dev/null. Exits the benchmark with a message when the program fails.
+Timing timedRun(const std::vector<std::string>& words,
                 const std::vector<std::string>& settings = {});
 
 // The same, untimed: for the data a round needs before its clock starts.
@@ -31,7 +35,7 @@ int roundsFrom(int argc, char** argv, int rounds);
 struct Row {
     std::string job;
     std::string counterpart;
-    std::vector<double> program, plain;
+    std::vector<Timing> program, plain;
 };
 void printRows(const std::vector<Row>& rows, int rounds);
 

@@ -283,7 +283,7 @@ int16_t FilePair::read(int key, Lookup lookup) {
     std::optional<FoundRecord> found;
     {
         PairLock lock(data_, false, !holdsLock());
-        found = index_.find(key, lookup, keyBytes, slot);
+        found = index_.find(key, lookup, keyBytes, slot, holdsLock());
         if (found) {
             applyDeferredVersion(*found);
             take(*found);

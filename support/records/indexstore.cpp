@@ -34,8 +34,8 @@ std::string schemaOf(int keyCount) {
     return sql;
 }
 
-// The lookup statements of one key table, in the order of Lookup; `withRedo` when a redo row's
-// image is asked for too.
+// The lookup statements of one key table, in the order of Lookup, and last the walk (Next
+// without its limit); `withRedo` when a redo row's image is asked for too.
 std::vector<std::string> lookupsOf(int key, bool withRedo) {
     const std::string select =
         "SELECT record, (SELECT version FROM records r WHERE r.record = k.record), " +
@@ -52,6 +52,8 @@ std::vector<std::string> lookupsOf(int key, bool withRedo) {
         select + (unique ? "WHERE key < ?1" : "WHERE (key, record) < (?1, ?2)") + down,
         select + up,
         select + down,
+        select + (unique ? "WHERE key > ?1" : "WHERE (key, record) > (?1, ?2)") +
+            (unique ? " ORDER BY key" : " ORDER BY key, record"),
     };
 }
 
@@ -182,10 +184,12 @@ void IndexStore::prepare() {
         KeyStatements statements;
         const std::vector<std::string> lookups = lookupsOf(key, true);
         const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, false);
-        for (size_t i = 0; i < lookups.size(); ++i) {
+        for (size_t i = 0; i < 6; ++i) {
             statements.lookups[i] = Statement(db_, lookups[i]);
             statements.lookupsWithoutRedo[i] = Statement(db_, lookupsWithoutRedo[i]);
         }
+        statements.walk = Statement(db_, lookups[6]);
+        statements.walkWithoutRedo = Statement(db_, lookupsWithoutRedo[6]);
         statements.insert =
             Statement(db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
         statements.remove =
@@ -225,6 +229,7 @@ void IndexStore::prepare() {
 }
 
 void IndexStore::close() {
+    walk_ = Walk();
     keys_.clear();
     withoutRedo_ = false;
     for (Statement* statement : {&bySlot_,           &holder_,
@@ -244,16 +249,19 @@ void IndexStore::close() {
 }
 
 void IndexStore::begin() {
+    endWalk();
     clearRefusedIndexErrno();
     begin_.run();
 }
 
 void IndexStore::beginRead() {
+    endWalk();
     clearRefusedIndexErrno();
     beginRead_.run();
 }
 
 void IndexStore::commit() {
+    endWalk();
     savepointAsked_ = savepointOpen_ = false;
     clearRefusedIndexErrno();
     try {
@@ -270,6 +278,7 @@ void IndexStore::savepoint() {
 }
 
 void IndexStore::beforeChange() {
+    endWalk();
     if (!savepointAsked_) return;
     clearRefusedIndexErrno();
     savepoint_.run();
@@ -295,6 +304,7 @@ void IndexStore::rollbackToSavepoint() {
 }
 
 void IndexStore::rollback() {
+    endWalk();
     savepointAsked_ = savepointOpen_ = false;
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -310,14 +320,52 @@ std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
 }
 
 std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::string& keyBytes,
-                                            long slot) {
+                                            long slot, bool walking) {
     KeyStatements& statements = keys_.at(static_cast<size_t>(key));
+    if (walking && lookup == Lookup::Next) {
+        Statement& walk = withoutRedo_ ? statements.walkWithoutRedo : statements.walk;
+        if (walk_.statement == &walk && walk_.key == key && walk_.keyBytes == keyBytes &&
+            (key == 0 || walk_.slot == slot))
+            return stepWalk();
+        endWalk();
+        walk.bind(1, keyBytes);
+        if (key != 0) walk.bind(2, int64_t{slot});
+        walk_.statement = &walk;
+        walk_.key = key;
+        return stepWalk();
+    }
     Statement& statement = (withoutRedo_ ? statements.lookupsWithoutRedo
                                          : statements.lookups)[static_cast<int>(lookup)];
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
     if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});
     return fetch(statement);
+}
+
+std::optional<FoundRecord> IndexStore::stepWalk() {
+    Statement& walk = *walk_.statement;
+    bool row;
+    try {
+        row = walk.step();
+    } catch (...) {
+        walk_ = Walk();
+        throw;
+    }
+    if (!row) {
+        endWalk();
+        return std::nullopt;
+    }
+    FoundRecord found{static_cast<long>(walk.integer(0)), walk.integer(1), std::nullopt,
+                      walk.bytes(3)};
+    if (!walk.isNull(2)) found.redoImage = walk.bytes(2);
+    walk_.keyBytes = *found.indexKey;
+    walk_.slot = found.slot;
+    return found;
+}
+
+void IndexStore::endWalk() {
+    if (walk_.statement) walk_.statement->reset();
+    walk_ = Walk();
 }
 
 std::optional<FoundRecord> IndexStore::bySlot(long slot) {

@@ -74,8 +74,12 @@ class IndexStore {
     // the order of a key leave the redo log out.
     void lookWithoutRedo(bool on) { withoutRedo_ = on; }
 
-    // Lookups in the order of one key; `key` and `slot` are the reference point.
-    std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot);
+    // Lookups in the order of one key; `key` and `slot` are the reference point. With
+    // `walking` (inside a transaction that this process holds), a Next from the record the
+    // previous Next on that key found, with no change in between, steps on from it instead of
+    // searching the key again.
+    std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot,
+                                    bool walking = false);
     std::optional<FoundRecord> bySlot(long slot);
 
     std::optional<long> holderOfKey0(const std::string& keyBytes);
@@ -112,13 +116,23 @@ class IndexStore {
     struct KeyStatements {
         Statement lookups[6];
         Statement lookupsWithoutRedo[6];
+        Statement walk, walkWithoutRedo;  // Next without its limit, stepped on
         Statement insert, remove;
     };
 
     void prepare();
     std::optional<FoundRecord> fetch(Statement& statement);
-    // Before each change: opens the savepoint asked for, if it is not open yet.
+    // Before each change: ends a walk and opens the savepoint asked for, if not open yet.
     void beforeChange();
+    // The walk along a key: its statement, left stepping, and the record it last gave.
+    struct Walk {
+        Statement* statement = nullptr;
+        int key = -1;
+        std::string keyBytes;
+        long slot = 0;
+    };
+    std::optional<FoundRecord> stepWalk();
+    void endWalk();
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -126,6 +140,7 @@ class IndexStore {
     KeyDefinition definition_;
     std::vector<KeyStatements> keys_;
     bool withoutRedo_ = false;
+    Walk walk_;
     bool savepointAsked_ = false;  // asked for, not opened yet
     bool savepointOpen_ = false;
     Statement bySlot_, holder_, setVersion_, raiseVersions_, removeRecord_, lowestFree_,
