@@ -341,7 +341,12 @@ void FilePair::beginReadIfPassing() {
     data_.lockAfterWaiters(false);
     try {
         index_.beginRead();
+        // Nobody writes while the pass holds the lock: without redo rows now, its lookups can
+        // leave the redo log out.
+        index_.lookWithoutRedo(!index_.hasRedoRows());
     } catch (...) {
+        index_.rollback();
+        index_.lookWithoutRedo(false);
         data_.unlock();
         throw;
     }
@@ -357,6 +362,7 @@ void FilePair::endReadPass() {
     if (!pass_) return;
     // The read transaction ends before the lock: the order in which every read takes them.
     index_.rollback();
+    index_.lookWithoutRedo(false);
     heldSlots_.clear();
     data_.unlock();
     pass_.reset();

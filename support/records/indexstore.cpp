@@ -214,6 +214,7 @@ void IndexStore::prepare() {
                            " coalesce((SELECT max(record) FROM free), 0))");
     liveCount_ = Statement(db_, "SELECT count(*) FROM records");
     redoRows_ = Statement(db_, "SELECT record, image, token FROM redo ORDER BY record");
+    hasRedoRows_ = Statement(db_, "SELECT 1 FROM redo LIMIT 1");
     clearRedo_ = Statement(db_, "DELETE FROM redo");
     putRedo_ =
         Statement(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
@@ -232,17 +233,13 @@ void IndexStore::close() {
     walk_ = Walk();
     keys_.clear();
     withoutRedo_ = false;
-    for (Statement* statement : {&bySlot_,           &holder_,
-                                 &setVersion_,       &raiseVersions_,
-                                 &removeRecord_,     &lowestFree_,
-                                 &removeFree_,       &addFree_,
-                                 &slotCount_,        &liveCount_,
-                                 &redoRows_,         &clearRedo_,
-                                 &putRedo_,          &building_,
-                                 &setBuilding_,      &begin_,
-                                 &commit_,           &rollback_,
-                                 &beginRead_,        &savepoint_,
-                                 &releaseSavepoint_, &rollbackToSavepoint_})
+    for (Statement* statement :
+         {&bySlot_,       &holder_,           &setVersion_,         &raiseVersions_,
+          &removeRecord_, &lowestFree_,       &removeFree_,         &addFree_,
+          &slotCount_,    &liveCount_,        &redoRows_,           &hasRedoRows_,
+          &clearRedo_,    &putRedo_,          &building_,           &setBuilding_,
+          &begin_,        &commit_,           &rollback_,           &beginRead_,
+          &savepoint_,    &releaseSavepoint_, &rollbackToSavepoint_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -440,6 +437,11 @@ std::vector<RedoRow> IndexStore::redoRows() {
     while (use->step())
         rows.push_back({static_cast<long>(use->integer(0)), use->bytes(1), use->integer(2)});
     return rows;
+}
+
+bool IndexStore::hasRedoRows() {
+    StatementUse use(hasRedoRows_);
+    return use->step();
 }
 
 void IndexStore::clearRedo() {
