@@ -173,6 +173,7 @@ void FilePair::close() {
     auto release = [this] {
         endReadPass();
         batch_ = BatchSlots();
+        batchKeys_.clear();
         deferredVersions_.clear();
         index_.rollback();
         if (batchLocked_) data_.unlock();
@@ -215,6 +216,7 @@ void FilePair::discardBatch() {
         return;
     }
     batch_ = BatchSlots();
+    batchKeys_.clear();
     deferredVersions_.clear();
     index_.rollback();
     try {
@@ -283,7 +285,8 @@ int16_t FilePair::read(int key, Lookup lookup) {
     std::optional<FoundRecord> found;
     {
         PairLock lock(data_, false, !holdsLock());
-        found = index_.find(key, lookup, keyBytes, slot, holdsLock());
+        found = batchKeysFor(key, lookup) ? batchKeys_.find(keyBytes)
+                                          : index_.find(key, lookup, keyBytes, slot, holdsLock());
         if (found) {
             applyDeferredVersion(*found);
             take(*found);
@@ -315,6 +318,12 @@ int64_t FilePair::newVersion(long slot, int64_t current) {
     // version read back in the batch or group is already the new one).
     if (deferredVersions_[at] == 0) deferredVersions_[at] = current + 1;
     return deferredVersions_[at];
+}
+
+bool FilePair::batchKeysFor(int key, Lookup lookup) {
+    if (!batched_ || key != 0 || lookup != Lookup::Exact) return false;
+    if (!batchKeys_.loaded()) batchKeys_.load(index_);
+    return true;
 }
 
 void FilePair::applyDeferredVersion(FoundRecord& found) const {
@@ -648,9 +657,12 @@ void FilePair::reopen() {
 }
 
 int16_t FilePair::add() {
-    return write([this]() -> int16_t {
+    const int16_t result = write([this]() -> int16_t {
         const std::string& image = buffer_;
-        if (index_.holderOfKey0(keyOf(definition(), 0, image))) return status::Duplicate;
+        const std::string key0 = keyOf(definition(), 0, image);
+        if (batchKeys_.loaded() ? batchKeys_.find(key0).has_value()
+                                : index_.holderOfKey0(key0).has_value())
+            return status::Duplicate;
         long slot;
         int64_t version = 1;
         if (const auto free = index_.lowestFree()) {
@@ -670,6 +682,9 @@ int16_t FilePair::add() {
         pending_ = Pending{slot, version, image, true, {}};
         return 0;
     });
+    if (result == 0 && batchKeys_.loaded())
+        batchKeys_.put(keyOf(definition(), 0, pending_.image), pending_.slot, pending_.version);
+    return result;
 }
 
 // Status 80 when the current record's version or bytes moved since this program read it;
@@ -693,7 +708,8 @@ int16_t FilePair::changedByOthers(std::string& onDisk) {
 
 int16_t FilePair::rewrite() {
     if (!current_ || !current_->live) return status::NotFound;
-    return write([this]() -> int16_t {
+    const std::string oldKey0 = batchKeys_.loaded() ? keyOf(definition(), 0, current_->image) : "";
+    const int16_t result = write([this]() -> int16_t {
         std::string old;
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
@@ -714,11 +730,19 @@ int16_t FilePair::rewrite() {
         pending_ = Pending{slot, version, image, true, {}};
         return 0;
     });
+    if (result == 0 && batchKeys_.loaded()) {
+        const std::string newKey0 = keyOf(definition(), 0, pending_.image);
+        if (newKey0 != oldKey0) {
+            batchKeys_.erase(oldKey0);
+            batchKeys_.put(newKey0, pending_.slot, 0);
+        }
+    }
+    return result;
 }
 
 int16_t FilePair::remove() {
     if (!current_ || !current_->live) return status::NotFound;
-    return write([this]() -> int16_t {
+    const int16_t result = write([this]() -> int16_t {
         std::string old;
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
@@ -736,6 +760,8 @@ int16_t FilePair::remove() {
         pending_ = Pending{slot, current_->version, std::string(old.size(), '\0'), false, old};
         return 0;
     });
+    if (result == 0 && batchKeys_.loaded()) batchKeys_.erase(keyOf(definition(), 0, pending_.kept));
+    return result;
 }
 
 int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {

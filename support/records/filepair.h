@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/records/batchkeys.h"
 #include "support/records/datafile.h"
 #include "support/records/heldslots.h"
 #include "support/records/indexstore.h"
@@ -177,6 +178,8 @@ class FilePair {
     // A batch's exact lookup on key 0 of the key the current record holds: the batch's own
     // record, found without the index (nobody else writes while the batch holds the pair).
     bool findsCurrentInBatch(int key, Lookup lookup) const;
+    // True when the batch answers lookups of key 0 from its copy (read now when not yet).
+    bool batchKeysFor(int key, Lookup lookup);
     void requireBatch();
     void recover();
     void removeEmptyJournal();
@@ -203,6 +206,7 @@ class FilePair {
     std::optional<ReadPass> pass_;
     int64_t batchToken_ = 0;
     BatchSlots batch_;
+    BatchKeys batchKeys_;  // a batch's key 0 and versions, once an exact lookup asked for them
     HeldSlots heldSlots_;  // the blocks read under the lock a group or a read pass holds
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write

@@ -478,6 +478,13 @@ std::vector<long> IndexStore::liveSlots() {
     return slots;
 }
 
+std::vector<std::pair<long, int64_t>> IndexStore::versions() {
+    Statement all(db_, "SELECT record, version FROM records ORDER BY record");
+    std::vector<std::pair<long, int64_t>> versions;
+    while (all.step()) versions.emplace_back(static_cast<long>(all.integer(0)), all.integer(1));
+    return versions;
+}
+
 std::vector<long> IndexStore::freeSlots() {
     Statement all(db_, "SELECT record FROM free ORDER BY record");
     std::vector<long> slots;

@@ -111,6 +111,8 @@ class IndexStore {
     // Every entry of a key table in key order (for the check).
     std::vector<std::pair<std::string, long>> keyEntries(int key);
     std::vector<long> liveSlots();
+    // Every live record's slot and version.
+    std::vector<std::pair<long, int64_t>> versions();
     std::vector<long> freeSlots();
 
   private:
