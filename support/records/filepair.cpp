@@ -449,16 +449,16 @@ void FilePair::writeBatchSlots() {
 }
 
 void FilePair::replayRedo(bool force) {
-    const std::vector<RedoRow> rows = index_.redoRows();
-    if (rows.empty()) return;
-    bool ours = !force && completedToken_ != 0;
-    for (const RedoRow& row : rows) ours = ours && row.token == completedToken_;
-    if (!ours) {
-        // Another process (or a failed write of ours) may have stopped before its slot was
-        // written or synced: write every image again.
-        for (const RedoRow& row : rows) data_.writeSlot(row.slot, row.image);
-        data_.sync();
+    if (!index_.hasRedoRows()) return;
+    // Rows of this process's last finished write only: their slots are written and synced.
+    if (!force && completedToken_ != 0 && !index_.hasRedoRowsBesides(completedToken_)) {
+        index_.clearRedo();
+        return;
     }
+    // Another process (or a failed write of ours) may have stopped before its slot was written
+    // or synced: every image is written again.
+    for (const RedoRow& row : index_.redoRows()) data_.writeSlot(row.slot, row.image);
+    data_.sync();
     index_.clearRedo();
 }
 

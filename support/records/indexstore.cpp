@@ -215,6 +215,7 @@ void IndexStore::prepare() {
     liveCount_ = Statement(db_, "SELECT count(*) FROM records");
     redoRows_ = Statement(db_, "SELECT record, image, token FROM redo ORDER BY record");
     hasRedoRows_ = Statement(db_, "SELECT 1 FROM redo LIMIT 1");
+    otherRedoRows_ = Statement(db_, "SELECT 1 FROM redo WHERE token != ?1 LIMIT 1");
     clearRedo_ = Statement(db_, "DELETE FROM redo");
     putRedo_ =
         Statement(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
@@ -234,12 +235,12 @@ void IndexStore::close() {
     keys_.clear();
     withoutRedo_ = false;
     for (Statement* statement :
-         {&bySlot_,       &holder_,           &setVersion_,         &raiseVersions_,
-          &removeRecord_, &lowestFree_,       &removeFree_,         &addFree_,
-          &slotCount_,    &liveCount_,        &redoRows_,           &hasRedoRows_,
-          &clearRedo_,    &putRedo_,          &building_,           &setBuilding_,
-          &begin_,        &commit_,           &rollback_,           &beginRead_,
-          &savepoint_,    &releaseSavepoint_, &rollbackToSavepoint_})
+         {&bySlot_,        &holder_,     &setVersion_,       &raiseVersions_,
+          &removeRecord_,  &lowestFree_, &removeFree_,       &addFree_,
+          &slotCount_,     &liveCount_,  &redoRows_,         &hasRedoRows_,
+          &otherRedoRows_, &clearRedo_,  &putRedo_,          &building_,
+          &setBuilding_,   &begin_,      &commit_,           &rollback_,
+          &beginRead_,     &savepoint_,  &releaseSavepoint_, &rollbackToSavepoint_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -441,6 +442,12 @@ std::vector<RedoRow> IndexStore::redoRows() {
 
 bool IndexStore::hasRedoRows() {
     StatementUse use(hasRedoRows_);
+    return use->step();
+}
+
+bool IndexStore::hasRedoRowsBesides(int64_t token) {
+    StatementUse use(otherRedoRows_);
+    use->bind(1, token);
     return use->step();
 }
 

@@ -101,6 +101,8 @@ class IndexStore {
 
     std::vector<RedoRow> redoRows();
     bool hasRedoRows();
+    // True when a redo row of another write than the one with this token is there.
+    bool hasRedoRowsBesides(int64_t token);
     void clearRedo();
     void putRedo(long slot, const std::string& image, int64_t token);
 
@@ -147,9 +149,9 @@ class IndexStore {
     bool savepointAsked_ = false;  // asked for, not opened yet
     bool savepointOpen_ = false;
     Statement bySlot_, holder_, setVersion_, raiseVersions_, removeRecord_, lowestFree_,
-        removeFree_, addFree_, slotCount_, liveCount_, redoRows_, hasRedoRows_, clearRedo_,
-        putRedo_, building_, setBuilding_, begin_, commit_, rollback_, beginRead_, savepoint_,
-        releaseSavepoint_, rollbackToSavepoint_;
+        removeFree_, addFree_, slotCount_, liveCount_, redoRows_, hasRedoRows_, otherRedoRows_,
+        clearRedo_, putRedo_, building_, setBuilding_, begin_, commit_, rollback_, beginRead_,
+        savepoint_, releaseSavepoint_, rollbackToSavepoint_;
 };
 
 }  // namespace velmo
