@@ -174,6 +174,8 @@ void FilePair::close() {
         endReadPass();
         batch_ = BatchSlots();
         batchKeys_.clear();
+        batchSlots_.reset();
+        batchFreeEmpty_ = false;
         deferredVersions_.clear();
         index_.rollback();
         if (batchLocked_) data_.unlock();
@@ -217,6 +219,8 @@ void FilePair::discardBatch() {
     }
     batch_ = BatchSlots();
     batchKeys_.clear();
+    batchSlots_.reset();
+    batchFreeEmpty_ = false;
     deferredVersions_.clear();
     index_.rollback();
     try {
@@ -318,6 +322,19 @@ int64_t FilePair::newVersion(long slot, int64_t current) {
     // version read back in the batch or group is already the new one).
     if (deferredVersions_[at] == 0) deferredVersions_[at] = current + 1;
     return deferredVersions_[at];
+}
+
+std::optional<std::pair<long, int64_t>> FilePair::lowestFree() {
+    if (batched_ && batchFreeEmpty_) return std::nullopt;
+    auto free = index_.lowestFree();
+    batchFreeEmpty_ = batched_ && !free;
+    return free;
+}
+
+long FilePair::slotCount() {
+    if (!batched_) return index_.slotCount();
+    if (!batchSlots_) batchSlots_ = index_.slotCount();
+    return *batchSlots_;
 }
 
 bool FilePair::batchKeysFor(int key, Lookup lookup) {
@@ -665,12 +682,12 @@ int16_t FilePair::add() {
             return status::Duplicate;
         long slot;
         int64_t version = 1;
-        if (const auto free = index_.lowestFree()) {
+        if (const auto free = lowestFree()) {
             slot = free->first;
             version = free->second + 1;
             index_.removeFree(slot);
         } else {
-            slot = index_.slotCount() + 1;
+            slot = slotCount() + 1;
             if (slot > MaxRecords)
                 throw RecordError(FileFullError, 0,
                                   data_.path() + " holds " + std::to_string(MaxRecords) +
@@ -684,6 +701,7 @@ int16_t FilePair::add() {
     });
     if (result == 0 && batchKeys_.loaded())
         batchKeys_.put(keyOf(definition(), 0, pending_.image), pending_.slot, pending_.version);
+    if (result == 0 && batchSlots_ && pending_.slot > *batchSlots_) batchSlots_ = pending_.slot;
     return result;
 }
 
@@ -761,6 +779,7 @@ int16_t FilePair::remove() {
         return 0;
     });
     if (result == 0 && batchKeys_.loaded()) batchKeys_.erase(keyOf(definition(), 0, pending_.kept));
+    if (result == 0) batchFreeEmpty_ = false;
     return result;
 }
 

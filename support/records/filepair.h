@@ -180,6 +180,9 @@ class FilePair {
     bool findsCurrentInBatch(int key, Lookup lookup) const;
     // True when the batch answers lookups of key 0 from its copy (read now when not yet).
     bool batchKeysFor(int key, Lookup lookup);
+    // The lowest free slot and the slots the index knows, for an add; a batch keeps both.
+    std::optional<std::pair<long, int64_t>> lowestFree();
+    long slotCount();
     void requireBatch();
     void recover();
     void removeEmptyJournal();
@@ -207,7 +210,9 @@ class FilePair {
     int64_t batchToken_ = 0;
     BatchSlots batch_;
     BatchKeys batchKeys_;  // a batch's key 0 and versions, once an exact lookup asked for them
-    HeldSlots heldSlots_;  // the blocks read under the lock a group or a read pass holds
+    std::optional<long> batchSlots_;  // the slots a batch's index knows, once an add asked
+    bool batchFreeEmpty_ = false;     // the batch found no free slot and has deleted none since
+    HeldSlots heldSlots_;             // the blocks read under the lock a group or a read pass holds
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write
 };
