@@ -50,15 +50,13 @@ void adopt(Holds& holds) {
     holds.owner = text.substr(0, at);
     while (at != std::string::npos) {
         const size_t next = text.find(';', at + 1);
-        const std::string entry =
-            text.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+        const std::string entry = text.substr(at + 1, next == std::string::npos ? next : next - at - 1);
         at = next;
         const size_t colon = entry.find(':');
         if (colon == std::string::npos) continue;
         const int fd = std::atoi(entry.substr(0, colon).c_str());
         const std::string path = entry.substr(colon + 1);
-        struct stat opened {
-        }, named{};
+        struct stat opened {}, named {};
         if (fd <= 2 || ::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
             !sameFile(opened, named))
             continue;
@@ -161,7 +159,8 @@ bool holdsPairOf(int fd) {
 
 std::string holderOf(const std::string& base) {
     std::string note;
-    if (readWholeFile(notePath(base + ".DAT"), note) != 0 || note.empty()) return "another station";
+    if (readWholeFile(notePath(base + ".DAT"), note) != 0 || note.empty())
+        return "another station";
     while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.pop_back();
     return note;
 }

@@ -19,10 +19,9 @@ constexpr std::chrono::milliseconds MaxHoldWait{5000};
 constexpr int HeldFileError = 249;
 
 // Holds the pair `base` (path without extension) for the program of this process; `note`
-// says who holds it to the others ("a posting on station 001"). True when held: taken now, held
-// already, or passed on by the program that started this one. False when another process holds it;
-// `heldBy` is then the note of that holder. A pair whose data file does not exist is not held
-// (true).
+// says who holds it to the others ("a posting on station 001"). True when held: taken now, held already, or passed on
+// by the program that started this one. False when another process holds it; `heldBy` is then
+// the note of that holder. A pair whose data file does not exist is not held (true).
 bool holdPair(const std::string& base, const std::string& program, const std::string& note,
               std::string& heldBy);
 
