@@ -44,7 +44,11 @@ std::optional<IndexDefinition> buildIndexDefinition(std::string_view record) {
         }
         definition.keys.push_back(std::move(segments));
     }
-    return writeIndexDefinition(definition);
+    // A definition that no file could be built from (a record length of 0, a key outside the
+    // record) cannot be built either.
+    const std::optional<IndexDefinition> block = writeIndexDefinition(definition);
+    if (!block || !readIndexDefinition(*block)) return std::nullopt;
+    return block;
 }
 
 }  // namespace velmo

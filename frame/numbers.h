@@ -1,6 +1,6 @@
 // Numbers as the data files hold them: the one reader of amounts and small numbers, the amount
 // text written into amount fields, and the shortest decimal text in which work files keep
-// 32-bit and 64-bit values.
+// 32-bit and 64-bit values, and the adding of a value to a 32-bit sum.
 #pragma once
 
 #include <optional>
@@ -33,6 +33,11 @@ std::string shortestText(double value);
 // fits and still reads back as the nearest value the field can hold.
 std::string numberField(float value, int width);
 std::string numberField(double value, int width);
+
+// A value added to a 32-bit sum: added in full precision, then kept as the sum's width.
+inline void addTo(float& sum, double value) {
+    sum = static_cast<float>(static_cast<double>(sum) + value);
+}
 
 // A whole number as the system prints it on the screen: the shortest text and a blank (" 100 ").
 std::string printedNumber(long value);

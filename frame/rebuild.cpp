@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include "frame/sharedfiles.h"
 #include "support/files/filesystem.h"
 #include "support/records/recorderror.h"
 #include "support/records/reindex.h"
@@ -12,7 +13,11 @@ namespace velmo {
 long rebuildFromData(Program& program, const std::string& name) {
     program.request.FileName = name;
     try {
-        return rebuildIndex(program.dataFile(name), program.area.IndexDefinitionBlock);
+        const long records =
+            rebuildIndex(program.dataFile(name), program.area.IndexDefinitionBlock);
+        // The index is a new file in place of the old one.
+        setUpInNetworkMode(program, program.dataFile(name + ".IDX"));
+        return records;
     } catch (const RecordError& failure) {
         program.request.DetailCode = static_cast<int16_t>(failure.detail());
         throw ProgramError(failure.errorNumber(), failure.what());

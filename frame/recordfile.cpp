@@ -1,7 +1,11 @@
 // The file routine of the record file layer.
 #include "frame/recordfile.h"
 
+#include <optional>
+
+#include "frame/expectedlayout.h"
 #include "frame/indexdefinition.h"
+#include "frame/sharedfiles.h"
 #include "support/files/filenumbers.h"
 #include "support/records/recordservice.h"
 
@@ -54,8 +58,12 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
 
     const RecordContext context{program_.area.DataPath, &program_.area.IndexDefinitionBlock,
                                 &program_.area.FileOpen};
+    // A pair that operation 14 creates is made shareable like the other files of the folder.
+    std::optional<NewSharedFiles> created;
+    if (operation == op::OpenAndBuild) created.emplace(program_, slot.file.name);
     RecordService::get().perform(request, context);
     if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    if (created && request.Status == 0) created->setUp();
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
 
     slot.StateHandle = request.StateHandle;
@@ -65,6 +73,7 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
         slot.DataFileNumber = request.DataFileNumber;
         slot.RecordLength = request.RecordLength;
         slot.layOver(&RecordService::get().buffer(slot.DataFileNumber));
+        if (operation == op::Open) checkLayout(slot);
     }
     if (!slot.isOpen()) slot.layOver(nullptr);
 
@@ -76,6 +85,23 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     }
     if (slot.isOpen()) request.CurrentRecord = &slot.record();
     return request.Status;
+}
+
+// A pair whose index holds other keys or another record length than its VEIDX entry is closed
+// again and refused as damaged (230).
+void RecordFileLayer::checkLayout(FileSlot& slot) {
+    const std::optional<KeyDefinition> expected =
+        expectedLayout(program_.area.DataPath, slot.file.name, &program_.area.FileOpen);
+    if (!expected) return;
+    const std::optional<KeyDefinition> stored =
+        readIndexDefinition(RecordService::get().definitionOf(slot.DataFileNumber));
+    if (stored && sameLayout(*stored, *expected)) return;
+    const std::string words = stored ? layoutMismatch(slot.file.name, *stored, *expected)
+                                     : std::string(slot.file.name) + ".IDX has no key definition";
+    perform(slot, op::Close);
+    program_.request.Operation = op::Open;
+    program_.request.FileName = slot.file.name;
+    throw ProgramError(DamagedIndexError, words);
 }
 
 void RecordFileLayer::requestGroupedWrites(const FileSlot& slot) {

@@ -67,6 +67,7 @@ class RecordFileLayer {
 
   private:
     bool skipped(const FileSlot& slot) const;
+    void checkLayout(FileSlot& slot);
     Program& program_;
 };
 

@@ -115,6 +115,7 @@ void secondLevelTrap(Program& program) {
             } else {
                 RecordService::get().closeAll();
             }
+            if (hooks.beforeLeaving) hooks.beforeLeaving(program);
             startProgram(program, program.DefaultNextProgram);
         } catch (const ProgramError&) {
             secondLevelTrap(program);

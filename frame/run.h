@@ -17,6 +17,9 @@ struct ProgramHooks {
     std::function<void(Program&)> closeFiles;
     // The first step of the error trap (the printer step of the programs that print).
     std::function<void(Program&, const ProgramError&)> onTrap;
+    // In the exit step, before the default next program is started on any attempt: what the
+    // program gives back to the operating system first (the client report's room for files).
+    std::function<void(Program&)> beforeLeaving;
     // The report programs count their exit attempts and give up after the second.
     bool countsExitAttempts = false;
 };

@@ -1,6 +1,8 @@
 // The report output with its printer-failure dialogue.
 #include "report/reportoutput.h"
 
+#include <algorithm>
+
 #include "report/reportstate.h"
 #include "support/services/frameservices.h"
 
@@ -11,6 +13,13 @@ namespace {
 // The report file is written in blocks of about this size.
 constexpr size_t ReportFileBlock = 64 * 1024;
 
+// Where the first line end of the bytes stands, or their length.
+size_t lineEndIn(std::string_view bytes) {
+    const auto end =
+        std::find_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+    return static_cast<size_t>(end - bytes.begin());
+}
+
 }  // namespace
 
 bool isPrinterError(int error) {
@@ -18,7 +27,7 @@ bool isPrinterError(int error) {
 }
 
 ReportOutput::ReportOutput(Program& program, RecordFileLayer& layer)
-    : program_(program), layer_(layer) {}
+    : resumeText(reporttext::Suspend), program_(program), layer_(layer) {}
 
 ReportOutput::~ReportOutput() {
     if (channel_) (void)channel_->close();
@@ -45,22 +54,31 @@ void ReportOutput::text(std::string_view text) {
 }
 
 void ReportOutput::send(std::string_view bytes) {
-    // The output width: a line that reaches it goes on in a new line.
-    std::string out;
-    out.reserve(bytes.size() + 2);
-    for (char c : bytes) {
-        if (c == '\r' || c == '\n') {
+    while (!bytes.empty()) {
+        size_t end = lineEndIn(bytes);
+        appendWithinWidth(bytes.substr(0, end));
+        if (end < bytes.size()) {
+            pending_ += bytes[end];
             column_ = 0;
-        } else if (column_ == ReportLineWidth) {
-            out += "\r\n";
-            column_ = 1;
-        } else {
-            ++column_;
+            ++end;
         }
-        out += c;
+        bytes.remove_prefix(end);
     }
-    pending_ += out;
     if (printer_ || pending_.size() >= ReportFileBlock) flush();
+}
+
+// The output width: a line that reaches it goes on in a new line when more of it follows.
+void ReportOutput::appendWithinWidth(std::string_view text) {
+    while (!text.empty()) {
+        if (column_ == ReportLineWidth) {
+            pending_ += "\r\n";
+            column_ = 0;
+        }
+        const size_t room = std::min(text.size(), static_cast<size_t>(ReportLineWidth - column_));
+        pending_.append(text.substr(0, room));
+        column_ += static_cast<int>(room);
+        text.remove_prefix(room);
+    }
 }
 
 void ReportOutput::flush() {
@@ -84,6 +102,15 @@ void ReportOutput::abandon() {
     releaseNumber();
 }
 
+void ReportOutput::showFailure() {
+    const std::string failure = channel_ ? channel_->failure() : std::string();
+    if (failure.empty()) return;
+    Screen& screen = program_.screen();
+    const CursorState cursor = screen.cursor();
+    showCentredMessage(screen, 24, failure);
+    screen.locate(cursor.row, cursor.column);
+}
+
 void ReportOutput::releaseNumber() {
     if (number_ > 0) layer_.releaseFileNumber(number_);
     number_ = 0;
@@ -94,11 +121,12 @@ void ReportOutput::check(int error) {
     program_.nameFileStep(filestep::Write, name_);
     if (!isPrinterError(error)) throw ProgramError(error, "report output " + name_);
     program_.showMessageOnLine25(program_.area.PrinterErrorText);
+    showFailure();
     program_.flushKeys();
     program_.waitForEnterOrEsc();
     if (onPrinterFailure) onPrinterFailure(error);
     if (program_.Key == program_.EscKey) throw AnsweredError(error, "printing given up");
-    program_.showMessageOnLine25(reporttext::Suspend);
+    program_.showMessageOnLine25(resumeText);
 }
 
 }  // namespace velmo

@@ -1,9 +1,10 @@
 // The output of a report run: the printer (LPT1:) or the report file, written line by line.
 // Lines end with CR LF, as the system's printers and its report display expect them, and a
 // line longer than the output width goes on in a new line. A printer failure (device timeout,
-// device fault, out of paper) is answered by the operator at the failing step: Enter goes on
-// with the next step, whose predecessor's output is lost; Esc gives up the run through the
-// error trap. Any other failure of the output is a program error.
+// device fault, out of paper) is shown with its destination and reason, and answered by the
+// operator at the failing step: Enter goes on with the next step, whose predecessor's output is
+// lost; Esc gives up the run through the error trap. Any other failure of the output is a
+// program error.
 #pragma once
 
 #include <functional>
@@ -46,15 +47,20 @@ class ReportOutput {
 
     // Called after each printer failure the operator answered, before the run goes on or ends.
     std::function<void(int error)> onPrinterFailure;
+    // Shown on line 25 when the operator goes on after a printer failure.
+    std::string resumeText;
 
   private:
     void send(std::string_view bytes);
+    void appendWithinWidth(std::string_view text);  // text without line ends
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.
     void flush();
     // Handles the result of one output step: nothing for 0, the operator's answer for a
     // printer failure, a program error otherwise.
     void check(int error);
+    // Row 24, above the printer error text: where the output went and why it failed.
+    void showFailure();
     void releaseNumber();
 
     Program& program_;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing) and builds everything.
 # VELMO_BUILD names the build folder (default: build); VELMO_CMAKE_ARGS adds CMake options.
+# Warnings are errors here (VELMO_WERROR), as in CI; -DVELMO_WERROR=OFF in VELMO_CMAKE_ARGS
+# turns that off.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELMO_BUILD:-$top/build}
@@ -20,5 +22,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # shellcheck disable=SC2086
-cmake -S "$top" -B "$build" -G Ninja ${VELMO_CMAKE_ARGS:-} >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DVELMO_WERROR=ON ${VELMO_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"

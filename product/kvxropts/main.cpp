@@ -1,21 +1,18 @@
 // KVXROPTS: the product's report-options program, as far as this module needs it. It shows the
-// option screen of the report named by ProgramName; Enter on the last field puts the answers
-// into ReportOptions and starts the report, Esc starts the menu.
+// option screen of the report named by ProgramName, starting from the answers of its last run;
+// Enter on the last field, or F9 on any, puts the answers into ReportOptions and starts the
+// report, Esc starts the menu. A start from the master file verification (StartCode "1")
+// starts NextProgram at once.
 #include <cctype>
 
 #include "frame/run.h"
-#include "product/kvxropts/fieldedit.h"
+#include "product/kvxropts/optionedit.h"
 #include "product/kvxropts/optionscreens.h"
 #include "support/terminal/console.h"
 
 using namespace velmo;
 
 namespace {
-
-bool acceptsCode(unsigned char& c) {
-    c = static_cast<unsigned char>(std::toupper(c));
-    return std::isalnum(c) || c == ' ';
-}
 
 void drawScreen(Program& program, const OptionScreen& options,
                 const std::vector<std::string>& values) {
@@ -33,17 +30,7 @@ void drawScreen(Program& program, const OptionScreen& options,
     screen.locate(22, 1);
     program.showMessage(options.hint);
     program.showMessageOnLine25(
-        "<Tab>/<Enter> next field   <Enter> on the last field prints   <Esc> menu");
-}
-
-// A clear word on line 24 for a refused set of answers.
-void refuse(Program& program, const std::string& text) {
-    program.bell();
-    program.setColours(program.NormalColours);
-    program.screen().write(24, 1, program.BlankLine);
-    program.screen().locate(24, 1);
-    program.setColours(program.MessageColours);
-    program.showMessage(text);
+        "<Enter> next field   <Enter> on the last field or <F9> prints   <Esc> menu");
 }
 
 [[noreturn]] void leaveToMenu(Program& program) {
@@ -64,51 +51,36 @@ void refuse(Program& program, const std::string& text) {
 }
 
 void askOptions(Program& program) {
+    // The verification asks its own options: its start goes straight on to it.
+    if (program.area.StartCode == "1") startProgram(program, program.area.NextProgram);
     const OptionScreen* options = optionScreenFor(program.area.ProgramName);
     if (!options) noOptionScreen(program);
-    std::vector<std::string> values;
-    for (const OptionField& field : options->fields) values.push_back(field.initial);
+    std::vector<std::string> values = startingValues(*options, program.area.ReportOptions);
     drawScreen(program, *options, values);
 
     const int count = static_cast<int>(options->fields.size());
     int current = 0;
     for (;;) {
         const OptionField& field = options->fields[static_cast<size_t>(current)];
-        FieldEdit edit{field.row, field.column, values[static_cast<size_t>(current)], nullptr};
-        if (field.kind == OptionKind::Code) {
-            edit.accepts = acceptsCode;
-        } else {
-            edit.accepts = [&field](unsigned char& c) {
-                c = static_cast<unsigned char>(std::toupper(c));
-                return field.choices.find(static_cast<char>(c)) != std::string::npos;
-            };
-        }
-        const std::string key = editField(program, edit);
-        values[static_cast<size_t>(current)] =
-            field.kind == OptionKind::Code ? normalCode(edit.value) : edit.value;
-        program.setColours(program.FieldColours);
-        program.screen().write(field.row, field.column, values[static_cast<size_t>(current)]);
-        program.setColours(program.NormalColours);
-
-        if (key == program.EscKey) leaveToMenu(program);
-        if (key == extendedKey(scan::BackTab)) {
+        const OptionMove move = editOption(program, field, values[static_cast<size_t>(current)]);
+        if (move == OptionMove::Menu) leaveToMenu(program);
+        if (move == OptionMove::Previous) {
             current = (current + count - 1) % count;
-        } else if (key == "\t" || (key == "\r" && current < count - 1)) {
-            current = (current + 1) % count;
-        } else if (key == "\r") {
-            const int first = options->rangeStart, last = options->rangeEnd;
-            if (first >= 0 && values[first] != std::string(values[first].size(), ' ') &&
-                values[last] != std::string(values[last].size(), ' ') &&
-                values[last] < values[first]) {
-                refuse(program, "The last code comes before the first code.");
-                current = last;
-                continue;
-            }
-            program.area.ReportOptions = reportOptions(*options, values);
-            startProgram(program, program.area.ProgramName);
-        } else {
-            program.bell();
+            continue;
         }
+        if (move == OptionMove::Next && current < count - 1) {
+            ++current;
+            continue;
+        }
+        const int first = options->rangeStart, last = options->rangeEnd;
+        if (first >= 0 && values[first] != std::string(values[first].size(), ' ') &&
+            values[last] != std::string(values[last].size(), ' ') && values[last] < values[first]) {
+            refuseAnswer(program, "The last code comes before the first code.");
+            current = last;
+            continue;
+        }
+        program.area.ReportOptions = reportOptions(*options, values);
+        startProgram(program, program.area.ProgramName);
     }
 }
 

@@ -20,6 +20,18 @@ const std::vector<OptionScreen>& screens() {
          },
          0,
          1},
+        {"HXPACCT",
+         "Leave the first client code blank to report every client.",
+         {
+             {8, 48, "First client code", 4, OptionKind::Code, 2, "", "    "},
+             {10, 48, "Last client code", 4, OptionKind::Code, 6, "", "    "},
+             {12, 48, "Print each job of the client first (Y/N)", 1, OptionKind::Choice, 1, "YN",
+              "N"},
+             {14, 48, "Output to the screen or the printer (S/P)", 1, OptionKind::Choice, 10, "SP",
+              "P"},
+         },
+         0,
+         1},
     };
     return table;
 }

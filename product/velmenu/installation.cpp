@@ -1,13 +1,21 @@
 // Reading the installation file and filling the hand-over area from it.
 #include "product/velmenu/installation.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "product/velmenu/menuitems.h"
 #include "support/escape.h"
+#include "support/terminal/cp437.h"
 
 namespace velmo {
 
@@ -77,6 +85,7 @@ void take(Installation& result, const Line& line) {
     const std::string& value = line.value;
     if (key == "DataPath") {
         result.dataPath = value;
+        result.dataPathLine = line.number;
     } else if (key == "Station") {
         if (value.empty() || value.size() > 3) line.refuse("one to three letters or digits");
         for (unsigned char c : value) {
@@ -127,7 +136,10 @@ void take(Installation& result, const Line& line) {
         std::istringstream names(value);
         std::string name;
         result.installed.clear();
-        while (names >> name) result.installed.insert(name);
+        while (names >> name) {
+            if (!isMenuProgram(name)) line.refuse(name + " is not a program of the menu");
+            result.installed.insert(name);
+        }
     } else {
         for (const char* member : textMembers) {
             if (key == member) {
@@ -137,6 +149,57 @@ void take(Installation& result, const Line& line) {
         }
         line.refuse("not a setting of the installation file");
     }
+}
+
+// A text value as the system's code page 437 bytes. The file is read as UTF-8; a value that is not
+// well-formed UTF-8 is taken as code page 437 bytes already (a file written on the old system),
+// as it stands. Nullopt names the first character the code page does not have.
+std::optional<std::string> inCodePage(const std::string& value, char32_t& missing) {
+    std::string bytes;
+    bytes.reserve(value.size());
+    for (size_t position = 0; position < value.size();) {
+        const auto character = decodeUtf8(value, position);
+        if (!character) return value;
+        const auto byte = unicodeToCp437(*character);
+        if (!byte) {
+            missing = *character;
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(*byte);
+    }
+    return bytes;
+}
+
+// The folder and the printer are names of this machine's file system and commands, in its own
+// characters: they are taken as written.
+bool namesAFile(const std::string& key) {
+    return key == "DataPath" || key == "PrinterDevice";
+}
+
+std::string codePointName(char32_t character) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
+}
+
+// Every program fails on a data folder that is not there: the menu refuses to start on one.
+void checkDataFolder(const Installation& installation) {
+    struct stat info {};
+    std::string why;
+    if (::stat(installation.dataPath.c_str(), &info) != 0) {
+        why = errno == ENOENT ? "does not exist"
+                              : std::string("cannot be reached: ") + std::strerror(errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        why = "is not a folder";
+    } else {
+        return;
+    }
+    const std::string where =
+        installation.dataPathLine > 0
+            ? ", line " + std::to_string(installation.dataPathLine) + " (DataPath)"
+            : " (DataPath, the folder of the file)";
+    throw InstallationError("The installation file " + installation.path + where +
+                            ": the data folder " + installation.dataPath + " " + why + ".");
 }
 
 std::string folderOf(const std::string& path) {
@@ -173,13 +236,21 @@ Installation readInstallation(const std::string& path) {
         }
         std::string value;
         const std::string key = trim(content.substr(0, equals));
-        if (!unescapeText(trim(content.substr(equals + 1)), value)) {
+        const std::string written = trim(content.substr(equals + 1));
+        char32_t missing = 0;
+        const auto bytes = namesAFile(key) ? written : inCodePage(written, missing);
+        if (!bytes) {
+            Line{path, number, key, ""}.refuse("the character " + codePointName(missing) +
+                                               " is not in code page 437");
+        }
+        if (!unescapeText(*bytes, value)) {
             Line{path, number, key, ""}.refuse("a \\x escape is not two hexadecimal digits");
         }
         take(result, Line{path, number, key, value});
     }
     if (result.dataPath.empty()) result.dataPath = folderOf(path);
     if (result.dataPath.back() != '/') result.dataPath += '/';
+    checkDataFolder(result);
     return result;
 }
 

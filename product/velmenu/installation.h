@@ -1,5 +1,6 @@
 // The installation file of the menu (velmo.conf): readable "Key = value" lines that say where
 // the data lie, which station this is, the colours, the printer and the installed programs.
+// The file is UTF-8; its values are converted to the programs' code page 437.
 #pragma once
 
 #include <map>
@@ -14,6 +15,7 @@ namespace velmo {
 struct Installation {
     std::string path;      // the installation file itself
     std::string dataPath;  // with its trailing slash
+    int dataPathLine = 0;  // the line that set it; 0 for the default
     std::string station = "001";
     int networkMode = 0;
     std::string company;
@@ -34,6 +36,8 @@ class InstallationError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Reads and checks the installation file, the data folder it names included; InstallationError
+// names the line and the reason of the first fault.
 Installation readInstallation(const std::string& path);
 
 // Fills every member of the hand-over area that the menu provides, keeping the rest.

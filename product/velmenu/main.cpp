@@ -8,42 +8,55 @@
 #include "frame/run.h"
 #include "frame/startup.h"
 #include "product/velmenu/installation.h"
+#include "product/velmenu/menuitems.h"
 #include "support/terminal/console.h"
 
 using namespace velmo;
 
 namespace {
 
-struct MenuItem {
-    const char* program;
-    const char* label;
-};
-
-const MenuItem items[] = {
-    {"HXEHOUR", "Time history record maintenance"},  {"HXESETP", "Run control file"},
-    {"HXPSTAF", "Employee time history report"},     {"HXPACCT", "Client time history report"},
-    {"HXFXFER", "Post production billing"},          {"HXUYREND", "Zero year to date"},
-    {"HXUCHECK", "Verify time history master file"}, {"HXPJRNL", "Data entry verification list"},
-};
-constexpr int ItemCount = sizeof items / sizeof items[0];
-
-bool isInstalled(const Installation& installation, const MenuItem& item) {
-    const bool listed =
-        installation.installed.empty() || installation.installed.count(item.program);
-    return listed && ::access(programPath(item.program).c_str(), X_OK) == 0;
+// Why an item cannot be run, or "" when it can.
+std::string whyNotRunnable(const Installation& installation, const MenuItem& item) {
+    if (!installation.installed.empty() && !installation.installed.count(item.program)) {
+        return "not installed";
+    }
+    if (::access(programPath(item.program).c_str(), X_OK) != 0) return "not built";
+    return "";
 }
 
-void drawMenu(Program& program, const Installation& installation, int chosen) {
+// The message-line text of an item that cannot be run.
+std::string refusalText(const Installation& installation, const MenuItem& item) {
+    const std::string program = item.program;
+    if (whyNotRunnable(installation, item) == "not installed") {
+        const auto slash = installation.path.rfind('/');
+        const std::string file =
+            slash == std::string::npos ? installation.path : installation.path.substr(slash + 1);
+        return program + " is not installed: it is not on the Installed line of " + file + ".";
+    }
+    return program + " is not built: there is no program " + program + " beside VELMENU.";
+}
+
+int firstRunnableItem(const Installation& installation) {
+    for (int i = 0; i < MenuItemCount; ++i) {
+        if (whyNotRunnable(installation, MenuItems[i]).empty()) return i;
+    }
+    return 0;
+}
+
+// Draws the menu with the chosen item highlighted; the notice, when there is one, stands on the
+// message line in place of the reminder of Esc.
+void drawMenu(Program& program, const Installation& installation, int chosen,
+              const std::string& notice) {
     program.drawFrame();
     Screen& screen = program.screen();
     program.setColours(program.NormalColours);
     screen.locate(4, 1);
     program.showMessage("T I M E   H I S T O R Y");
-    for (int i = 0; i < ItemCount; ++i) {
-        const bool installed = isInstalled(installation, items[i]);
-        std::string line = "  " + std::to_string(i + 1) + "   " + items[i].label;
+    for (int i = 0; i < MenuItemCount; ++i) {
+        const std::string why = whyNotRunnable(installation, MenuItems[i]);
+        std::string line = "  " + std::to_string(i + 1) + "   " + MenuItems[i].label;
         line.resize(44, ' ');
-        line += installed ? "   " : "   (not installed)";
+        if (!why.empty()) line += "   (" + why + ")";
         line.resize(64, ' ');
         program.setColours(i == chosen ? program.FieldColours : program.NormalColours);
         screen.write(6 + 2 * i, 9, line);
@@ -52,7 +65,7 @@ void drawMenu(Program& program, const Installation& installation, int chosen) {
     screen.locate(22, 1);
     program.showMessage(
         "Press the number of a program, or move with the arrows and press <Enter>.");
-    program.showMessageOnLine25("Press <Esc> to leave the menu.");
+    program.showMessageOnLine25(notice.empty() ? "Press <Esc> to leave the menu." : notice);
 }
 
 // The installation file: named on the command line, or the one the menu was started with.
@@ -104,28 +117,32 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    int chosen = 0;
+    int chosen = firstRunnableItem(installation);
+    std::string notice;
     for (;;) {
-        drawMenu(program, installation, chosen);
+        drawMenu(program, installation, chosen, notice);
+        notice.clear();
         program.waitForKey();
         const std::string& key = program.Key;
         int picked = -1;
         if (key == program.EscKey) endProgram(0);
-        if (key == extendedKey(scan::Up)) chosen = (chosen + ItemCount - 1) % ItemCount;
-        if (key == extendedKey(scan::Down)) chosen = (chosen + 1) % ItemCount;
+        if (key == extendedKey(scan::Up)) chosen = (chosen + MenuItemCount - 1) % MenuItemCount;
+        if (key == extendedKey(scan::Down)) chosen = (chosen + 1) % MenuItemCount;
         if (key == "\r") picked = chosen;
-        if (key.size() == 1 && key[0] >= '1' && key[0] < '1' + ItemCount) {
+        if (key.size() == 1 && key[0] >= '1' && key[0] < '1' + MenuItemCount) {
             picked = key[0] - '1';
             chosen = picked;
         }
         if (picked < 0) continue;
-        if (!isInstalled(installation, items[picked])) {
+        const MenuItem& item = MenuItems[picked];
+        if (!whyNotRunnable(installation, item).empty()) {
             program.bell();
+            notice = refusalText(installation, item);
             continue;
         }
         try {
-            program.area.ProgramName = items[picked].program;
-            startProgram(program, items[picked].program);
+            program.area.ProgramName = item.program;
+            startProgram(program, item.program);
         } catch (const ProgramError& failure) {
             program.reportError(failure.number());
             program.area.ProgramName = "VELMENU";

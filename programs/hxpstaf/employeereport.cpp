@@ -8,6 +8,7 @@
 #include "frame/reportyear.h"
 #include "frame/run.h"
 #include "programs/hxpstaf/reportlines.h"
+#include "report/categoryrange.h"
 #include "report/mask.h"
 
 namespace velmo {
@@ -34,11 +35,6 @@ void computeTypeShares(TypeSums& sums) {
             sums[type].Share[column] = shareOf(sums[type].Payroll[column], total);
         }
     }
-}
-
-std::string threeDigits(int number) {
-    std::string text = std::to_string(number);
-    return std::string(text.size() < 3 ? 3 - text.size() : 0, '0') + text;
 }
 
 }  // namespace
@@ -99,25 +95,23 @@ void EmployeeReport::readOptions() {
 }
 
 int EmployeeReport::categoryNumber(const std::string& field, const FileSlot& file) {
-    const long number = std::lround(readNumber(field));
+    return checkedCategory(std::lround(readNumber(field)), file);
+}
+
+int EmployeeReport::checkedCategory(long number, const FileSlot& file) {
     if (number < 0 || number > HighestTableCategory) {
         // The master's operations leave the report output's name for a printing error.
         program_.request.FileName = file.file.name;
-        throw ProgramError(OutOfRange, "billing category " + field + " above " +
+        throw ProgramError(OutOfRange, "billing category " + std::to_string(number) + " above " +
                                            std::to_string(HighestTableCategory));
     }
     return static_cast<int>(number);
 }
 
 void EmployeeReport::buildCategoryTable() {
-    program_.request.KeyNumber = 0;
-    layer_.perform(billingControl_, op::Open);
-    layer_.perform(billingControl_, op::First);
-    categories_.lowest =
-        categoryNumber(billingControl_.get(BillingControlRecord::LowestCategory), billingControl_);
-    categories_.highest =
-        categoryNumber(billingControl_.get(BillingControlRecord::HighestCategory), billingControl_);
-    layer_.perform(billingControl_, op::Close);
+    const CategoryRange range = readCategoryRange(program_, layer_, billingControl_);
+    categories_.lowest = checkedCategory(range.lowest, billingControl_);
+    categories_.highest = checkedCategory(range.highest, billingControl_);
 
     int k = 0;
     for (int c = categories_.lowest; c <= categories_.highest; ++c) {
@@ -353,7 +347,7 @@ void EmployeeReport::printEmployeeBlock() {
 }
 
 void EmployeeReport::printDetailLine(int category, ColumnSums& sums) {
-    const std::string number = threeDigits(category);
+    const std::string number = categoryCode(category);
     showProgress(PrintingText, number, program_.HeadingColours);
     if (frame_.roomCheck(1)) printEmployeeLine();
     billingCategory_.set(BillingCategoryRecord::CategoryNumber, number);

@@ -29,6 +29,7 @@ class EmployeeReport {
     // The number of a billing category field of the file; one the table cannot hold is a
     // program error that names the file.
     int categoryNumber(const std::string& field, const FileSlot& file);
+    int checkedCategory(long number, const FileSlot& file);
     void runReport();
     void openFiles();
     void closeReportFiles();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/numbers.h"
+
 namespace velmo {
 
 // The highest billing category number the table holds, the slots kept in memory, and the
@@ -41,10 +43,5 @@ struct CategoryTable {
     std::vector<CategorySlot> entries = std::vector<CategorySlot>(HighestTableCategory + 1);
     bool usesWorkFile = false;
 };
-
-// A value added to a 32-bit sum: added in full precision, then kept as the sum's width.
-inline void addTo(float& sum, double value) {
-    sum = static_cast<float>(static_cast<double>(sum) + value);
-}
 
 }  // namespace velmo

@@ -1,9 +1,11 @@
 // Print jobs to a folder, a file or a command, and the report file.
 #include "support/printer/printer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -69,6 +72,50 @@ std::string jobName(int count) {
     return name;
 }
 
+constexpr std::string_view PartSuffix = ".prn.part";
+
+bool isJobPart(std::string_view name) {
+    return name.size() > PartSuffix.size() && name.substr(0, 4) == "job-" &&
+           name.substr(name.size() - PartSuffix.size()) == PartSuffix;
+}
+
+// Whether the path still names the file open on fd (no other job has moved it meanwhile).
+bool namesOpenFile(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// The writer of a part holds its exclusive lock until the part becomes a job: a part on which
+// a shared lock can be had was left by a job that died half-way (killed, or its station switched
+// off). What it printed goes to the printer as a job of its own, as a printer would have printed
+// it; an empty part is removed. Reading is enough, so a part of another station's user is
+// handled too where the folder may be written.
+void finishDeadJobs(const std::string& prefix) {
+    DIR* folder = ::opendir(prefix.c_str());
+    if (!folder) return;
+    std::vector<std::string> parts;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (isJobPart(entry->d_name)) parts.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+    for (const std::string& name : parts) {
+        const std::string part = prefix + name;
+        const int fd = fileSystem().open(part, O_RDONLY);
+        if (fd < 0) continue;
+        if (fileSystem().lock(fd, 0, false, false) == 0 && namesOpenFile(part, fd)) {
+            if (fileSystem().size(fd) > 0) {
+                fileSystem().rename(part, part.substr(0, part.size() - 5));
+            } else {
+                fileSystem().unlink(part);
+            }
+        }
+        fileSystem().close(fd);
+    }
+}
+
+// Whether the path names a folder; errno says why not.
 bool isFolder(const std::string& path) {
     const int fd = fileSystem().open(path, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
@@ -92,6 +139,16 @@ std::string printerDestination(const std::string& installed) {
     return chosen && *chosen ? std::string(chosen) : installed;
 }
 
+int PrintJob::commandResult(pid_t waited, int status) {
+    if (waited < 0) return failWith(errno);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+    if (WIFEXITED(status)) {
+        return fail(DeviceFault,
+                    "the command ended with status " + std::to_string(WEXITSTATUS(status)));
+    }
+    return fail(DeviceFault, "the command was ended by signal " + std::to_string(WTERMSIG(status)));
+}
+
 PrintJob::~PrintJob() {
     (void)close();
 }
@@ -99,39 +156,76 @@ PrintJob::~PrintJob() {
 int PrintJob::open(const std::string& destination) {
     if (isOpen()) return DeviceFault;
     jobPath_.clear();
+    destination_ = destination;
+    failure_.clear();
     if (!destination.empty() && destination[0] == '|') return startCommand(destination.substr(1));
-    if (destination.empty()) return DeviceFault;
+    if (destination.empty()) return fail(DeviceFault, "no printer is installed (PrinterDevice)");
     if (isFolder(destination)) return openInFolder(destination);
+    // A name that ends in "/" is meant as a folder: it is never made a file.
+    if (destination.back() == '/') return failWith(errno);
     fd_ = fileSystem().open(destination, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    return fd_ < 0 ? printerError(errno) : 0;
+    return fd_ < 0 ? failWith(errno) : 0;
+}
+
+std::string PrintJob::failure() const {
+    if (failure_.empty()) return {};
+    constexpr size_t Width = 79;
+    const std::string label = "LPT1: ";
+    const std::string reason = ": " + failure_;
+    if (destination_.empty()) return (label + failure_).substr(0, Width);
+    std::string shown = destination_;
+    // A long destination gives up its beginning: its end names the printer.
+    const size_t room =
+        Width > label.size() + reason.size() ? Width - label.size() - reason.size() : 0;
+    if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - room + 3) : "";
+    return (label + shown + reason).substr(0, Width);
+}
+
+int PrintJob::fail(int error, const std::string& why) {
+    failure_ = why;
+    return error;
+}
+
+int PrintJob::failWith(int systemError) {
+    return fail(printerError(systemError), std::strerror(systemError));
 }
 
 int PrintJob::openInFolder(const std::string& folder) {
     static int jobs = 0;
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    finishDeadJobs(prefix);
     while (true) {
         const std::string name = prefix + jobName(++jobs);
         if (fileSystem().exists(name)) continue;
-        fd_ = fileSystem().open(name + ".part", O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd_ >= 0) {
-            jobPath_ = name;
-            partPath_ = name + ".part";
-            return 0;
+        const std::string part = name + ".part";
+        const int fd = fileSystem().open(part, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST) return failWith(errno);
+            continue;
         }
-        if (errno != EEXIST) return printerError(errno);
+        // Locked at once; a part that another job took for dead in the moment before (and
+        // removed, as it was empty) is given up for a new name.
+        if (fileSystem().lock(fd, 0, true, false) != 0 || !namesOpenFile(part, fd)) {
+            fileSystem().close(fd);
+            continue;
+        }
+        fd_ = fd;
+        jobPath_ = name;
+        partPath_ = part;
+        return 0;
     }
 }
 
 int PrintJob::startCommand(const std::string& commandLine) {
     std::vector<std::string> words = splitAtBlanks(commandLine);
-    if (words.empty()) return DeviceFault;
+    if (words.empty()) return fail(DeviceFault, "no command after the |");
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     ignoreBrokenPipes();
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return DeviceFault;
+    if (pipe2(ends, O_CLOEXEC) != 0) return failWith(errno);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -153,7 +247,7 @@ int PrintJob::startCommand(const std::string& commandLine) {
     ::close(ends[0]);
     if (failure != 0) {
         ::close(ends[1]);
-        return DeviceFault;
+        return fail(DeviceFault, std::string("cannot be started (") + std::strerror(failure) + ")");
     }
     child_ = child;
     fd_ = ends[1];
@@ -161,21 +255,23 @@ int PrintJob::startCommand(const std::string& commandLine) {
 }
 
 int PrintJob::write(std::string_view bytes) {
-    if (!isOpen()) return DeviceFault;
+    // A job that could not be opened keeps the reason of its open.
+    if (!isOpen()) return failure_.empty() ? fail(DeviceFault, "the job is not open") : DeviceFault;
     const int error = writeAll(fd_, bytes);
-    return error == 0 ? 0 : printerError(error);
+    if (error == EPIPE && child_ > 0) return fail(DeviceFault, "the command stopped reading");
+    return error == 0 ? 0 : failWith(error);
 }
 
 int PrintJob::close() {
     if (!isOpen()) return 0;
-    int result = fileSystem().close(fd_) == 0 ? 0 : printerError(errno);
-    fd_ = -1;
+    int result = 0;
+    // A part is renamed while its lock is still held, so that no other job takes it for dead.
     if (!partPath_.empty()) {
-        if (fileSystem().rename(partPath_, jobPath_) != 0 && result == 0) {
-            result = printerError(errno);
-        }
+        if (fileSystem().rename(partPath_, jobPath_) != 0) result = failWith(errno);
         partPath_.clear();
     }
+    if (fileSystem().close(fd_) != 0 && result == 0) result = failWith(errno);
+    fd_ = -1;
     if (child_ > 0) {
         int status = 0;
         pid_t waited;
@@ -183,8 +279,7 @@ int PrintJob::close() {
             waited = waitpid(child_, &status, 0);
         } while (waited < 0 && errno == EINTR);
         child_ = -1;
-        const bool succeeded = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!succeeded && result == 0) result = DeviceFault;
+        if (result == 0) result = commandResult(waited, status);
     }
     return result;
 }

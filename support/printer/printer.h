@@ -5,7 +5,9 @@
 // LPT1: goes to a destination named by VELMO_PRINTER, or else by the installation:
 //   a folder      one new file per job, "job-YYYYMMDD-HHMMSS-mmm-PID-NNNNNN.prn", written under the
 //                 name + ".part" and renamed when the job is closed, so that a spooler watching
-//                 the folder sees whole jobs only
+//                 the folder sees whole jobs only; the writer locks its part, and the next job
+//                 in the folder makes a job of what a writer that died left (an empty part is
+//                 removed)
 //   a file        each job appended to it
 //   |command args the job on the command's standard input; the command line is split at
 //                 blanks and run without a shell; its own output is discarded
@@ -41,6 +43,9 @@ class OutputChannel {
     // Ends the output; 0 or an error number. Closing a closed channel does nothing.
     [[nodiscard]] virtual int close() = 0;
     virtual bool isOpen() const = 0;
+    // The last failure in one line of at most 79 characters for the operator: where the output
+    // went and why it failed; empty when there is nothing to add to the error number.
+    virtual std::string failure() const { return {}; }
 };
 
 class PrintJob : public OutputChannel {
@@ -56,6 +61,9 @@ class PrintJob : public OutputChannel {
     [[nodiscard]] int write(std::string_view bytes) override;
     [[nodiscard]] int close() override;
     bool isOpen() const override { return fd_ >= 0; }
+    // "LPT1: DESTINATION: reason", the destination shortened at its start when the line would
+    // be too long.
+    std::string failure() const override;
 
     // The file that a folder job goes to once it is closed ("" for other destinations).
     const std::string& jobPath() const { return jobPath_; }
@@ -63,11 +71,18 @@ class PrintJob : public OutputChannel {
   private:
     int openInFolder(const std::string& folder);
     int startCommand(const std::string& commandLine);
+    // Keeps the reason of a failure and gives back its error number.
+    int fail(int error, const std::string& why);
+    int failWith(int systemError);
+    // The result of the command from its wait: 0 or the printer error with its reason.
+    int commandResult(pid_t waited, int status);
 
     int fd_ = -1;
     pid_t child_ = -1;
     std::string partPath_;
     std::string jobPath_;
+    std::string destination_;
+    std::string failure_;
 };
 
 // The report file of a screen run: a plain file, opened for output replacing an old one.

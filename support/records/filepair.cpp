@@ -53,37 +53,56 @@ void FilePair::open(const std::string& base, bool batched) {
     base_ = base;
     nextToken_ = randomTokenBase();
     data_.open(base + ".DAT");
-    PairLock lock(data_, true);
-    index_.open(indexPath(), data_.writable());
-    data_.setRecordLength(index_.definition().recordLength);
-    recover();
-    const long slots = data_.slotCount();
-    if (slots != index_.slotCount())
-        throwDamaged(base + ".IDX does not match " + base + ".DAT: the index knows " +
-                     std::to_string(index_.slotCount()) + " records, the data file holds " +
-                     std::to_string(slots));
-    buffer_.assign(static_cast<size_t>(recordLength()), ' ');
-    if (batched && data_.writable()) {
-        // As in a build: the pair stays locked, and a crash before close leaves it "building",
-        // so that its next open goes back to the index's records.
+    batched = batched && data_.writable();
+    if (batched) {
+        // A batch holds the pair's hold from open to close. It is waited for before the lock,
+        // which a holder's own run may need; a pair replaced meanwhile is opened again under
+        // its name, so that the batch goes to the pair now named so.
         batchHeld_ = holdForWrite(false);
         if (batchHeld_ && !data_.stillNamed()) {
-            // Replaced while this open waited for it: the batch goes to the pair now named so.
-            close();
+            data_.releaseHold();
+            batchHeld_ = false;
+            data_.close();
             open(base, batched);
             return;
         }
-        data_.lock(true);
-        index_.begin();
-        // A writer may have come between the recovery and the lock: its redo row goes now, so
-        // that the batch's lookups can leave the redo log out.
-        replayRedo(false);
-        index_.setBuilding(true);
-        index_.commit();
-        index_.begin();
-        index_.lookWithoutRedo(true);
+    }
+    // As in a build, a batch keeps the exclusive lock to its close, and a crash before the close
+    // leaves it "building", so that its next open goes back to the index's records.
+    data_.lock(true);
+    try {
+        index_.open(indexPath(), data_.writable());
+        data_.setRecordLength(index_.definition().recordLength);
+        recover();
+        const long slots = data_.slotCount();
+        if (slots != index_.slotCount())
+            throwDamaged(base + ".IDX does not match " + base + ".DAT: the index knows " +
+                         std::to_string(index_.slotCount()) + " records, the data file holds " +
+                         std::to_string(slots));
+        if (batched) {
+            index_.begin();
+            index_.setBuilding(true);
+            index_.commit();
+            index_.begin();
+            // The recovery above replayed the redo log under this lock, and a batch writes
+            // none: its lookups leave it out.
+            index_.lookWithoutRedo(true);
+        }
+    } catch (...) {
+        index_.rollback();
+        index_.close();
+        data_.unlock();
+        if (batchHeld_) data_.releaseHold();
+        batchHeld_ = false;
+        data_.close();
+        throw;
+    }
+    buffer_.assign(static_cast<size_t>(recordLength()), ' ');
+    if (batched) {
         batched_ = batchLocked_ = true;
         batchToken_ = static_cast<int64_t>(++nextToken_);
+    } else {
+        data_.unlock();
     }
 }
 
@@ -644,15 +663,12 @@ bool FilePair::holdForWrite(bool follow) {
     const auto until = std::chrono::steady_clock::now() + MaxHoldWait;
     for (;;) {
         if (data_.tryHold(false)) {
-            if (!follow || data_.stillNamed()) return true;
+            if (!follow || (data_.stillNamed() && index_.stillNamed())) return true;
             data_.releaseHold();
             reopen();
             continue;
         }
-        if (std::chrono::steady_clock::now() >= until)
-            throw RecordError(HeldFileError, 0,
-                              base_ + " is held by " + holderOf(base_) +
-                                  "; try again when that run has finished");
+        if (std::chrono::steady_clock::now() >= until) throwHeld(base_);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

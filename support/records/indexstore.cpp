@@ -1,6 +1,8 @@
 // The SQLite side of a file pair: schema, prepared statements and the changes one write makes.
 #include "support/records/indexstore.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <type_traits>
 
@@ -64,9 +66,13 @@ sqlite3* openDatabase(const std::string& path, int flags) {
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, indexVfsName());
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        // A file that cannot be opened is missing, unreadable or worse, as the system says.
+        const int error = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw RecordError(rc == SQLITE_CANTOPEN ? 53 : DamagedIndexError, rc,
-                          "cannot open " + path + ": " + message);
+        const int number = (rc & 0xFF) != SQLITE_CANTOPEN ? DamagedIndexError
+                           : error != 0                   ? dosErrorFromErrno(error)
+                                                          : 53;
+        throw RecordError(number, rc, "cannot open " + path + ": " + message);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
@@ -137,6 +143,11 @@ void IndexStore::replace(const std::string& fresh, const std::string& target) {
     if (fileSystem().syncDirectory(target) < 0) throwSystemError("cannot create " + target);
 }
 
+bool IndexStore::stillNamed() const {
+    struct stat named {};
+    return ::stat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+}
+
 void IndexStore::open(const std::string& path, bool writable) {
     close();
     path_ = path;
@@ -145,6 +156,11 @@ void IndexStore::open(const std::string& path, bool writable) {
         throwSystemError("cannot open " + path);
     }
     db_ = openDatabase(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    struct stat opened {};
+    if (::stat(path.c_str(), &opened) == 0) {
+        device_ = opened.st_dev;
+        inode_ = opened.st_ino;
+    }
     try {
         executeOn(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", path);
         Statement meta(db_, "SELECT value FROM meta WHERE name = CAST(?1 AS TEXT)");

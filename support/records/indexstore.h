@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,8 @@ class IndexStore {
     void open(const std::string& path, bool writable);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // True while the path still leads to the file opened (the index was not replaced since).
+    bool stillNamed() const;
 
     const KeyDefinition& definition() const { return definition_; }
     const IndexDefinition& block() const { return block_; }
@@ -141,6 +144,8 @@ class IndexStore {
 
     sqlite3* db_ = nullptr;
     std::string path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     IndexDefinition block_{};
     KeyDefinition definition_;
     std::vector<KeyStatements> keys_;

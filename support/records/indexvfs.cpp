@@ -49,9 +49,17 @@ int xClose(sqlite3_file* file) {
 int xRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
     return realOf(f)->pMethods->xRead(realOf(f), buffer, amount, offset);
 }
+// A write that the operating system refused for want of room (a full disk, a quota, the
+// process's file size limit) is a full disk, whatever code SQLite gives it.
 int xWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
     if (fileSystem().admitIndexWrite(pathOf(f)) < 0) return refuse(SQLITE_IOERR_WRITE);
-    return realOf(f)->pMethods->xWrite(realOf(f), buffer, amount, offset);
+    errno = 0;
+    const int rc = realOf(f)->pMethods->xWrite(realOf(f), buffer, amount, offset);
+    if (rc != SQLITE_OK && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+        refusedErrno = errno;
+        return SQLITE_FULL;
+    }
+    return rc;
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     if (fileSystem().admitIndexWrite(pathOf(f)) < 0) return refuse(SQLITE_IOERR_TRUNCATE);

@@ -50,13 +50,15 @@ void adopt(Holds& holds) {
     holds.owner = text.substr(0, at);
     while (at != std::string::npos) {
         const size_t next = text.find(';', at + 1);
-        const std::string entry = text.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+        const std::string entry =
+            text.substr(at + 1, next == std::string::npos ? next : next - at - 1);
         at = next;
         const size_t colon = entry.find(':');
         if (colon == std::string::npos) continue;
         const int fd = std::atoi(entry.substr(0, colon).c_str());
         const std::string path = entry.substr(colon + 1);
-        struct stat opened {}, named {};
+        struct stat opened {};
+        struct stat named {};
         if (fd <= 2 || ::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
             !sameFile(opened, named))
             continue;
@@ -93,14 +95,28 @@ bool holdExclusive(DataFile& file) {
     return true;
 }
 
+// Releases the hold of one pair and removes its note.
+void releasePair(const std::string& dataPath) {
+    auto& files = holds().files;
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        if ((*file)->path() != dataPath) continue;
+        if ((*file)->stillNamed()) fileSystem().unlink(notePath(dataPath));
+        files.erase(file);
+        return;
+    }
+}
+
 }  // namespace
 
 bool holdPair(const std::string& base, const std::string& program, const std::string& note,
               std::string& heldBy) {
     Holds& all = holds();
     const std::string dataPath = base + ".DAT";
-    all.owner = program;
-    all.takenHere = true;
+    // A hold for a scope (no program) passes on nothing and changes no owner.
+    if (!program.empty()) {
+        all.owner = program;
+        all.takenHere = true;
+    }
     if (heldFile(dataPath)) return true;
     if (!fileSystem().exists(dataPath)) return true;
     auto file = std::make_unique<DataFile>();
@@ -124,6 +140,27 @@ void releaseHeldPairs() {
     all.files.clear();
     all.passOn = false;
     ::unsetenv(HeldVariable);
+}
+
+void followMovedPair(const std::string& from, const std::string& to) {
+    Holds& all = holds();
+    const std::string fromData = from + ".DAT", toData = to + ".DAT";
+    for (auto file = all.files.begin(); file != all.files.end();) {
+        if ((*file)->path() == toData && !(*file)->stillNamed()) {
+            (*file)->close();
+            file = all.files.erase(file);
+            continue;
+        }
+        if ((*file)->path() == fromData && !(*file)->stillNamed()) {
+            // A second descriptor on the same open file keeps its lock while the first closes.
+            const int fd = ::fcntl((*file)->descriptor(), F_DUPFD_CLOEXEC, 3);
+            if (fd >= 0) {
+                (*file)->adopt(fd, toData);
+                fileSystem().rename(notePath(fromData), notePath(toData));
+            }
+        }
+        ++file;
+    }
 }
 
 void passHeldPairsOn() {
@@ -157,10 +194,26 @@ bool holdsPairOf(int fd) {
     return false;
 }
 
+ScopedPairHold::ScopedPairHold(const std::string& base, const std::string& note) : base_(base) {
+    if (heldFile(base + ".DAT")) return;
+    std::string heldBy;
+    if (!holdPair(base, {}, note, heldBy)) throwHeld(base);
+    taken_ = heldFile(base + ".DAT") != nullptr;
+}
+
+ScopedPairHold::~ScopedPairHold() {
+    if (taken_) releasePair(base_ + ".DAT");
+}
+
+void throwHeld(const std::string& base) {
+    throw RecordError(
+        HeldFileError, 0,
+        base + " is held by " + holderOf(base) + "; try again when that run has finished");
+}
+
 std::string holderOf(const std::string& base) {
     std::string note;
-    if (readWholeFile(notePath(base + ".DAT"), note) != 0 || note.empty())
-        return "another station";
+    if (readWholeFile(notePath(base + ".DAT"), note) != 0 || note.empty()) return "another station";
     while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.pop_back();
     return note;
 }

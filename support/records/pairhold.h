@@ -18,15 +18,22 @@ constexpr std::chrono::milliseconds MaxHoldWait{5000};
 // The program's own error number for a pair held by another station's run.
 constexpr int HeldFileError = 249;
 
-// Holds the pair `base` (path without extension) for the program of this process; `note`
-// says who holds it to the others ("a posting on station 001"). True when held: taken now, held already, or passed on
-// by the program that started this one. False when another process holds it; `heldBy` is then
-// the note of that holder. A pair whose data file does not exist is not held (true).
+// Holds the pair `base` (path without extension) for the program of this process (the one to
+// which the hold may be passed back); `note` says who holds it to the others ("a posting on
+// station 001"). True when held: taken now, held
+// already, or passed on by the program that started this one. False when another process holds it;
+// `heldBy` is then the note of that holder. A pair whose data file does not exist is not held
+// (true).
 bool holdPair(const std::string& base, const std::string& program, const std::string& note,
               std::string& heldBy);
 
 // Releases every hold of this process and removes their notes.
 void releaseHeldPairs();
+
+// After this process moved the held pair `from` over the pair `to` (paths without extension):
+// the hold goes on under the name `to`, and the hold of the pair that was replaced ends. Held
+// throughout, so that no other process can take the moved pair in between.
+void followMovedPair(const std::string& from, const std::string& to);
 
 // Asks that the holds go on to the next program this one starts (the posting's hand-over to
 // the copy program). A program that took no hold itself passes on those it was given only to
@@ -43,5 +50,22 @@ bool holdsPairOf(int fd);
 
 // The note of the process holding the pair `base`, or a plain description when there is none.
 std::string holderOf(const std::string& base);
+
+// Throws error 249 for the pair `base`, naming its holder.
+[[noreturn]] void throwHeld(const std::string& base);
+
+// Holds one pair for the length of a scope (a rebuild of its index), unless this process holds
+// it already; error 249 when another process holds it.
+class ScopedPairHold {
+  public:
+    ScopedPairHold(const std::string& base, const std::string& note);
+    ~ScopedPairHold();
+    ScopedPairHold(const ScopedPairHold&) = delete;
+    ScopedPairHold& operator=(const ScopedPairHold&) = delete;
+
+  private:
+    std::string base_;
+    bool taken_ = false;
+};
 
 }  // namespace velmo

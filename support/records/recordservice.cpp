@@ -250,6 +250,12 @@ std::string& RecordService::buffer(int dataFileNumber) {
     throw std::out_of_range("no open file has number " + std::to_string(dataFileNumber));
 }
 
+const IndexDefinition& RecordService::definitionOf(int dataFileNumber) {
+    for (auto& [handle, file] : state().files)
+        if (file.dataFileNumber == dataFileNumber) return file.pair->block();
+    throw std::out_of_range("no open file has number " + std::to_string(dataFileNumber));
+}
+
 void RecordService::requestBatchedWrites(const std::string& dataPath, const std::string& fileName) {
     state().batchRequests.insert({dataPath, trimmedName(fileName)});
 }

@@ -75,6 +75,8 @@ class RecordService {
     // The record buffer of an open file: reads fill it, adds and rewrites take it. Its length
     // is the file's record length.
     std::string& buffer(int dataFileNumber);
+    // The index definition that an open file's index was built with.
+    const IndexDefinition& definitionOf(int dataFileNumber);
 
     // Asks that the next open of this file (in this data path) writes in one long transaction
     // with one sync at close. Only for a file that this program alone builds: it takes effect

@@ -9,6 +9,7 @@
 #include "support/files/filesystem.h"
 #include "support/records/datafile.h"
 #include "support/records/indexstore.h"
+#include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
 
 namespace velmo {
@@ -49,6 +50,8 @@ long fillIndex(IndexStore& index, DataFile& data) {
 long rebuildIndex(const std::string& base, const IndexDefinition& block) {
     const std::optional<KeyDefinition> definition = readIndexDefinition(block);
     if (!definition) throwDamaged(base + ": the index definition is not valid");
+    // Writers on other stations wait for the new index and then follow it.
+    const ScopedPairHold hold(base, "a rebuild of its index");
     DataFile data;
     data.open(base + ".DAT");
     PairLock lock(data, true);

@@ -11,8 +11,12 @@ namespace velmo {
 
 std::string errorMeaning(int errorNumber) {
     switch (errorNumber) {
+        case 4:
+            return "Out of data (a screen definition ends early)";
         case 9:
             return "Subscript out of range (a number the program cannot hold)";
+        case 13:
+            return "Type mismatch (a screen definition holds the wrong item)";
         case 24:
             return "Device timeout (printer not responding)";
         case 25:

@@ -3,6 +3,7 @@
 #include "support/terminal/curses.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "support/terminal/console.h"
@@ -20,7 +22,10 @@ namespace velmo {
 namespace {
 
 constexpr const char* EnlargeNotice = "Please enlarge the window to 80 x 25";
+// How long the rest of a key's sequence may take after its Esc: an Esc alone is the Esc key.
 constexpr int EscDelayMilliseconds = 25;
+// A read that never waits draws at most this often.
+constexpr auto DrawInterval = std::chrono::milliseconds(40);
 constexpr int FreshDumpSeconds = 10;
 
 // DOS colour numbers (black, blue, green, cyan, red, magenta, brown, grey) in curses numbering.
@@ -66,68 +71,35 @@ bool takeScreenDump() {
     return taken;
 }
 
-// The system's key text for what wget_wch returned, or "" for a key it does not know.
-std::string dosKey(int result, wint_t c) {
-    if (result == KEY_CODE_YES) {
-        if (c >= static_cast<wint_t>(KEY_F(1)) && c <= static_cast<wint_t>(KEY_F(10)))
-            return extendedKey(scan::F1 + static_cast<int>(c - KEY_F(1)));
-        if (c >= static_cast<wint_t>(KEY_F(11)) && c <= static_cast<wint_t>(KEY_F(12)))
-            return extendedKey(133 + static_cast<int>(c - KEY_F(11)));
-        if (c >= static_cast<wint_t>(KEY_F(13)) && c <= static_cast<wint_t>(KEY_F(22)))
-            return extendedKey(84 + static_cast<int>(c - KEY_F(13)));  // Shift-F1..F10
-        switch (c) {
-            case KEY_UP:
-                return extendedKey(scan::Up);
-            case KEY_DOWN:
-                return extendedKey(scan::Down);
-            case KEY_LEFT:
-                return extendedKey(scan::Left);
-            case KEY_RIGHT:
-                return extendedKey(scan::Right);
-            case KEY_HOME:
-            case KEY_FIND:
-                return extendedKey(scan::Home);
-            case KEY_END:
-            case KEY_SELECT:
-                return extendedKey(scan::End);
-            case KEY_PPAGE:
-                return extendedKey(scan::PgUp);
-            case KEY_NPAGE:
-                return extendedKey(scan::PgDn);
-            case KEY_IC:
-                return extendedKey(scan::Ins);
-            case KEY_DC:
-                return extendedKey(scan::Del);
-            case KEY_BTAB:
-                return extendedKey(scan::BackTab);
-            case KEY_ENTER:
-                return "\r";
-            case KEY_BACKSPACE:
-                return "\b";
-            default:
-                return "";
-        }
-    }
-    switch (c) {
-        case L'\n':
-        case L'\r':
-            return "\r";
-        case 127:
-        case 8:
-            return "\b";
-        default:
-            break;
-    }
-    auto byte = unicodeToCp437(static_cast<char32_t>(c));
-    return byte && *byte != 0 ? std::string(1, static_cast<char>(*byte)) : std::string();
+// Takes the character type from the user's locale (numbers and dates stay as the system prints
+// them); whether its characters are UTF-8.
+bool adoptCharacterLocale() {
+    std::setlocale(LC_CTYPE, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// The terminfo names of the cursor and editing keys and the keys they stand for.
+struct TerminfoKey {
+    const char* name;
+    int scanCode;
+};
+// clang-format off
+constexpr TerminfoKey EditingKeys[] = {
+    {"kcuu1", scan::Up}, {"kcud1", scan::Down}, {"kcub1", scan::Left}, {"kcuf1", scan::Right},
+    {"khome", scan::Home}, {"kend", scan::End}, {"kpp", scan::PgUp}, {"knp", scan::PgDn},
+    {"kich1", scan::Ins}, {"kdch1", scan::Del}, {"kcbt", scan::BackTab},
+};
+// clang-format on
+
+// The scan code of terminfo's function key n: F1-F12, then F13-F22 for Shift-F1 to Shift-F10.
+int functionKeyScanCode(int n) {
+    return n <= 10 ? scan::F1 + n - 1 : n <= 12 ? 133 + n - 11 : 84 + n - 13;
 }
 
 }  // namespace
 
-CursesTerminal::CursesTerminal(Console& console) : TerminalBackend(console) {
-    // Only the character type follows the user's locale: numbers and dates stay as the system
-    // prints them.
-    std::setlocale(LC_CTYPE, "");
+CursesTerminal::CursesTerminal(Console& console)
+    : TerminalBackend(console), decoder_(adoptCharacterLocale()) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
         newterm(nullptr, stdout, stdin) == nullptr) {
         std::fprintf(stderr,
@@ -138,14 +110,16 @@ CursesTerminal::CursesTerminal(Console& console) : TerminalBackend(console) {
     }
     cursesActive = true;
     installRestorers();
-    set_escdelay(EscDelayMilliseconds);
     cbreak();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
+    // The keys' sequences come as the terminal sends them: the decoder takes them apart.
+    keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
     setUpColours();
+    glyphs_ = makeGlyphTable();
+    addTerminalSequences();
     if (takeScreenDump()) {
         clearok(curscr, FALSE);
         clearok(newscr, FALSE);
@@ -199,54 +173,117 @@ int CursesTerminal::attributes(unsigned char dos, short& pair) const {
     return attrs;
 }
 
-void CursesTerminal::draw(bool always) {
+// The sequences that the terminal's description gives for the keys, recognised before the
+// common ones.
+void CursesTerminal::addTerminalSequences() {
+    auto add = [this](const std::string& name, int scanCode) {
+        const char* sequence = tigetstr(name.c_str());
+        if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1))
+            decoder_.addSequence(sequence, extendedKey(scanCode));
+    };
+    for (int n = 1; n <= 22; ++n) add("kf" + std::to_string(n), functionKeyScanCode(n));
+    for (const TerminfoKey& key : EditingKeys) add(key.name, key.scanCode);
+}
+
+// Brings the terminal up to the model: only the cells that differ from what it shows.
+void CursesTerminal::draw() {
+    lastDraw_ = Clock::now();
     const Screen& screen = console().screen();
-    const bool small = LINES < ScreenRows || COLS < ScreenColumns;
-    if (small) {
-        if (!tooSmall_ || always) {
+    if (LINES < ScreenRows || COLS < ScreenColumns) {
+        if (!tooSmall_) {
             erase();
             mvaddnstr(0, 0, EnlargeNotice, COLS);
-            curs_set(0);
+            showCursor(CursorState{1, 1, false});
             refresh();
         }
         tooSmall_ = true;
+        shownKnown_ = false;
         return;
     }
-    if (tooSmall_) {
-        erase();
-        always = true;
-    }
     tooSmall_ = false;
-    if (!always && screen.generation() == shownGeneration_) return;
+    if (shownKnown_ && screen.generation() == shownGeneration_) return;
     shownGeneration_ = screen.generation();
-    for (int row = 1; row <= ScreenRows; ++row) {
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const Cell& cell = screen.at(row, column);
-            short pair = 0;
-            const int attrs = attributes(cell.attribute, pair);
-            const wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
-            cchar_t shown;
-            setcchar(&shown, text, static_cast<attr_t>(attrs), pair, nullptr);
-            mvadd_wch(row - 1, column - 1, &shown);  // the bottom-right cell answers ERR
+    if (!shownKnown_) erase();
+    const Screen::Cells& cells = screen.cells();
+    for (int row = 0; row < ScreenRows; ++row) {
+        const std::size_t start = static_cast<std::size_t>(row * ScreenColumns);
+        if (shownKnown_ &&
+            std::memcmp(&cells[start], &shown_[start], ScreenColumns * sizeof(Cell)) == 0)
+            continue;
+        for (int column = 0; column < ScreenColumns; ++column) {
+            const Cell& cell = cells[start + static_cast<std::size_t>(column)];
+            Cell& shown = shown_[start + static_cast<std::size_t>(column)];
+            if (shownKnown_ && cell == shown) continue;
+            drawCell(row, column, cell);
+            shown = cell;
         }
     }
-    const CursorState& cursor = screen.cursor();
-    // A tall cursor (its start line high up in the cell) shows as the block cursor.
-    curs_set(!cursor.visible ? 0 : cursor.startLine <= cursor.stopLine / 2 ? 2 : 1);
-    move(cursor.row - 1, cursor.column - 1);
+    shownKnown_ = true;
+    showCursor(screen.cursor());
     refresh();
 }
 
+void CursesTerminal::drawCell(int row, int column, const Cell& cell) {
+    short pair = 0;
+    const int attrs = attributes(cell.attribute, pair);
+    const Glyph& glyph = glyphs_[cell.ch];
+    const wchar_t text[2] = {glyph.character, L'\0'};
+    cchar_t shown;
+    setcchar(&shown, text, static_cast<attr_t>(attrs) | glyph.attributes, pair, nullptr);
+    mvadd_wch(row, column, &shown);  // the bottom-right cell answers ERR
+}
+
+void CursesTerminal::showCursor(const CursorState& cursor) {
+    // A tall cursor (its start line high up in the cell) shows as the block cursor.
+    const int mode = !cursor.visible ? 0 : cursor.startLine <= cursor.stopLine / 2 ? 2 : 1;
+    if (mode != shownCursorMode_) curs_set(mode);  // sent at once: only when it changes
+    shownCursorMode_ = mode;
+    move(cursor.row - 1, cursor.column - 1);
+}
+
+// After a resize the terminal's contents are unknown: the next draw sends everything.
+void CursesTerminal::forgetShown() {
+    shownKnown_ = false;
+    tooSmall_ = false;
+}
+
 void CursesTerminal::show() {
-    if (!ended_) draw(false);
+    if (!ended_) draw();
+}
+
+int CursesTerminal::nextByte(int milliseconds) {
+    timeout(milliseconds);
+    return getch();
+}
+
+std::string CursesTerminal::takeKey() {
+    DecodedKey decoded = decoder_.decode(pending_, true);
+    while (decoded.length == 0) {
+        // The start of a longer key: its rest comes within the Esc delay, or never.
+        const int c = nextByte(EscDelayMilliseconds);
+        if (c == ERR || c >= KEY_MIN) {
+            if (c == KEY_RESIZE) forgetShown();
+            decoded = decoder_.decode(pending_, false);
+            break;
+        }
+        pending_ += static_cast<char>(c);
+        decoded = decoder_.decode(pending_, true);
+    }
+    pending_.erase(0, decoded.length);
+    return decoded.key;
 }
 
 std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
     if (ended_) return "";
-    draw(false);
-    using Clock = std::chrono::steady_clock;
+    // A job that checks the keyboard after every record is not slowed by drawing each record;
+    // a read that waits shows everything first.
+    if (kind != ReadKind::Now || Clock::now() - lastDraw_ >= DrawInterval) draw();
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
+        while (!pending_.empty()) {
+            std::string key = takeKey();
+            if (!key.empty()) return key;
+        }
         int wait = -1;
         if (kind == ReadKind::Now) wait = 0;
         if (kind == ReadKind::UpTo) {
@@ -254,20 +291,18 @@ std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             wait = static_cast<int>(std::max<long long>(0, left.count()));
         }
-        timeout(wait);
-        wint_t c = 0;
-        const int result = get_wch(&c);
-        if (result == ERR) {
-            if (kind == ReadKind::UntilKey) continue;  // interrupted by a signal
-            return "";
-        }
-        if (result == KEY_CODE_YES && c == KEY_RESIZE) {
-            draw(true);
+        const int c = nextByte(wait);
+        if (c == KEY_RESIZE) {
+            forgetShown();
+            draw();
             continue;
         }
-        std::string key = dosKey(result, c);
-        if (!key.empty()) return key;
-        if (kind == ReadKind::UpTo && Clock::now() >= deadline) return "";
+        if (c == ERR) {
+            if (kind == ReadKind::UntilKey) continue;  // interrupted by a signal
+            if (kind == ReadKind::Now || Clock::now() >= deadline) return "";
+            continue;
+        }
+        pending_ += static_cast<char>(c);
     }
 }
 
@@ -288,7 +323,7 @@ void CursesTerminal::handOver() {
         shutdown();
         return;
     }
-    draw(false);
+    draw();
     ended_ = true;
     // No exit sequence: the terminal stays on the screen that the next program takes over.
     if (char* exitSequence = tigetstr("rmcup");
@@ -301,7 +336,7 @@ void CursesTerminal::handOver() {
 
 void CursesTerminal::shutdown() {
     if (ended_) return;
-    draw(false);
+    draw();
     ended_ = true;
     endwin();
     cursesActive = false;

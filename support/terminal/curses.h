@@ -6,11 +6,23 @@
 // scr_dump). The next program reads that dump (scr_init) so that its first update draws only
 // what differs instead of clearing the screen; the dump is used once and only while fresh. The
 // program that ends the chain leaves the alternate screen, so the shell's screen comes back.
+//
+// Drawing: the back-end keeps a copy of the cells the terminal shows and sends only the cells
+// that changed since its last draw (each converted to its glyph only then). A read that never
+// waits draws at most every 40 ms, since a whole-file job checks the keyboard
+// after every record; a read that waits, show and the end always draw the whole current state.
+//
+// Keys: the back-end reads the terminal's bytes itself and decodes them (KeyDecoder), so that
+// the common sequences of the function and cursor keys arrive whatever the terminfo entry says.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "support/terminal/backend.h"
+#include "support/terminal/cursesglyphs.h"
+#include "support/terminal/keydecoder.h"
+#include "support/terminal/screen.h"
 
 namespace velmo {
 
@@ -27,14 +39,33 @@ class CursesTerminal : public TerminalBackend {
     void shutdown() override;
 
   private:
+    using Clock = std::chrono::steady_clock;
+
     void setUpColours();
-    void draw(bool always);
+    void addTerminalSequences();
+    void draw();
+    void drawCell(int row, int column, const Cell& cell);
+    void showCursor(const CursorState& cursor);
+    void forgetShown();
     int attributes(unsigned char dosAttribute, short& pair) const;
+    // The next byte from the terminal within the wait (-1: until one comes), KEY_RESIZE, or ERR.
+    int nextByte(int milliseconds);
+    // A key decoded from the bytes come so far, "" when they make none (yet).
+    std::string takeKey();
 
     bool ended_ = false;
     bool tooSmall_ = false;
     int colours_ = 0;  // 16, 8, or 0 for monochrome
+    GlyphTable glyphs_{};
+    KeyDecoder decoder_;
+    std::string pending_;  // bytes read but not yet decoded
+
+    // What the terminal shows: valid only while shownKnown_ (not at first, nor after a resize).
+    bool shownKnown_ = false;
+    Screen::Cells shown_{};
+    int shownCursorMode_ = -1;
     unsigned long long shownGeneration_ = ~0ULL;
+    Clock::time_point lastDraw_{};
 };
 
 }  // namespace velmo

@@ -209,9 +209,7 @@ class Reader {
     }
 
     std::string key(const std::string& word, int line) const {
-        for (const NamedKey& k : namedKeys()) {
-            if (k.name == word) return k.key;
-        }
+        if (std::string named = namedKey(word); !named.empty()) return named;
         const std::string b = bytes(word, line);
         if (b.size() != 1) fail(line, "unknown token '" + word + "'");
         return b;
@@ -224,6 +222,13 @@ class Reader {
 };
 
 }  // namespace
+
+std::string namedKey(std::string_view name) {
+    for (const NamedKey& k : namedKeys()) {
+        if (k.name == name) return k.key;
+    }
+    return {};
+}
 
 std::vector<ScriptToken> parseKeyScript(std::string_view text, const std::string& fileName) {
     return Reader(text, fileName).tokens();

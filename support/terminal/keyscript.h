@@ -28,6 +28,10 @@ class KeyScriptError : public std::runtime_error {
 // The largest N of "idle N" (one token each; beyond it a script is surely mistyped).
 constexpr long long MaxIdleCount = 100000;
 
+// What a key name of the scripts ("F9", "Esc", "PgDn", ...) stands for: one character, or code
+// 0 and the scan code; empty when the word names no key.
+std::string namedKey(std::string_view name);
+
 // Parses a script; "text" and "idle N" come out as one token per character and per moment.
 std::vector<ScriptToken> parseKeyScript(std::string_view text, const std::string& fileName);
 std::vector<ScriptToken> loadKeyScript(const std::string& path);

@@ -75,6 +75,9 @@ TEST(IndexDefinitionBuild, RefusesWhatCannotBeAKeyList) {
     };
     for (const Case& c : cases)
         EXPECT_FALSE(buildIndexDefinition(indexControlRecord("0064", 'Y', c.stream))) << c.what;
+    // Nor can a file of no record length, or one whose key lies outside the record, be built.
+    EXPECT_FALSE(buildIndexDefinition(indexControlRecord("0000", 'Y', {1, 1, 4})));
+    EXPECT_FALSE(buildIndexDefinition(indexControlRecord("0008", 'Y', {1, 5, 6})));
 }
 
 TEST(IndexDefinitionBlock, KeyListReachingPosition250IsRefused) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -48,6 +49,30 @@ class TmuxSession {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     std::string capture() { return output("capture-pane -p -N -t velmo"); }
+    // The pane as it looks: what the terminal's line drawing characters (the alternate
+    // character set) draw instead of their letters, without colours and other attributes.
+    std::string captureAsShown() {
+        const std::string cells = output("capture-pane -p -e -N -t velmo");
+        static const std::map<char, std::string> lines = {
+            {'q', "─"}, {'x', "│"}, {'l', "┌"}, {'k', "┐"}, {'m', "└"}, {'j', "┘"},
+            {'t', "├"}, {'u', "┤"}, {'v', "┴"}, {'w', "┬"}, {'n', "┼"}, {'a', "▒"}};
+        std::string shown;
+        bool alternate = false;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const char c = cells[i];
+            if (c == '\x0e' || c == '\x0f') {
+                alternate = c == '\x0e';
+            } else if (c == '\x1b' && i + 1 < cells.size() && cells[i + 1] == '[') {
+                for (i += 2; i < cells.size() && !(cells[i] >= 0x40 && cells[i] <= 0x7e); ++i) {
+                }
+            } else if (alternate && lines.count(c) != 0) {
+                shown += lines.at(c);
+            } else {
+                shown += c;
+            }
+        }
+        return shown;
+    }
     std::string query(const std::string& format) {
         return output("display-message -p -t velmo " + quoted(format));
     }

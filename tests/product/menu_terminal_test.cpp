@@ -28,7 +28,11 @@ std::string rowsOf(const std::string& snapshot) {
     return visible(snapshot.substr(0, snapshot.rfind("cursor ")));
 }
 
-TEST(RealTerminal, MenuAndZeroingLookAsTheHeadlessScreens) {
+// The locales of the pane: in one that is not UTF-8 the rules and boxes are drawn with the
+// terminal's line drawing characters.
+class RealTerminalLocale : public testing::TestWithParam<const char*> {};
+
+TEST_P(RealTerminalLocale, MenuAndZeroingLookAsTheHeadlessScreens) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     Scenario scenario;
     const std::string conf = scenario.folder() + "/velmo.conf";
@@ -40,22 +44,29 @@ TEST(RealTerminal, MenuAndZeroingLookAsTheHeadlessScreens) {
     const std::string menu = rowsOf(scenario.snapshot("MENU"));
     const std::string confirm = rowsOf(scenario.snapshot("CONFIRM"));
     ASSERT_FALSE(confirm.empty());
+    ASSERT_NE(menu.find("──"), std::string::npos);
     EXPECT_EQ(rowsOf(scenario.snapshot("AGAIN")), menu);
 
     TmuxSession tmux(scenario.folder());
-    tmux.start("env -u VELMO_HANDOVER LANG=C.UTF-8 VELMO_TERMINAL=curses " +
+    tmux.start("env -u VELMO_HANDOVER " + std::string(GetParam()) + " VELMO_TERMINAL=curses " +
                std::string(VELMO_BIN_DIR) + "/VELMENU " + conf + "; echo $? >" + scenario.folder() +
                "/status");
-    EXPECT_EQ(visible(tmux.awaitText("Press <Esc> to leave the menu.")), menu);
+    tmux.awaitText("Press <Esc> to leave the menu.");
+    EXPECT_EQ(visible(tmux.captureAsShown()), menu);
     tmux.sendKey("6");
-    EXPECT_EQ(visible(tmux.awaitText("Press <F9> to begin")), confirm);
+    tmux.awaitText("Press <F9> to begin");
+    EXPECT_EQ(visible(tmux.captureAsShown()), confirm);
     tmux.sendKey("Escape");
-    EXPECT_EQ(visible(tmux.awaitText("Press <Esc> to leave the menu.")), menu);
+    tmux.awaitText("Press <Esc> to leave the menu.");
+    EXPECT_EQ(visible(tmux.captureAsShown()), menu);
     tmux.sendKey("Escape");
     for (int i = 0; i < 500 && !std::filesystem::exists(scenario.folder() + "/status"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(readFile(scenario.folder() + "/status"), "0\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(RealTerminal, RealTerminalLocale,
+                         testing::Values("LANG=C.UTF-8", "LANG=C LC_ALL=C"));
 
 }  // namespace
 }  // namespace velmo

@@ -1,5 +1,8 @@
 // The menu: the installation file, the hand-over area it fills, choosing and refusing programs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "tests/kit/scenario.h"
 
@@ -69,8 +72,9 @@ TEST(Menu, ProgramNotInstalledIsShownAndCannotBeChosen) {
 }
 
 TEST(Menu, InstallationFileLineThatCannotBeReadIsNamed) {
-    const char* bad[] = {"Station = 0/1", "NetworkMode = two", "HeadingColours = 15", "Colour = 1",
-                         "no equals sign"};
+    const char* bad[] = {"Station = 0/1",       "NetworkMode = two",
+                         "HeadingColours = 15", "Colour = 1",
+                         "no equals sign",      "Installed = HXUYREND HXZERO HXPSTAF"};
     for (const char* line : bad) {
         Scenario scenario;
         const std::string conf = scenario.folder() + "/velmo.conf";
@@ -80,6 +84,123 @@ TEST(Menu, InstallationFileLineThatCannotBeReadIsNamed) {
         EXPECT_EQ(result.status, 2) << line;
         EXPECT_NE(result.err.find(conf + ", line 8"), std::string::npos) << result.err;
     }
+}
+
+// The installation file is UTF-8; its texts reach the programs in code page 437. A value that
+// is not UTF-8 is taken as code page 437 bytes as it stands, and \xHH is always one byte.
+TEST(Menu, InstallationTextsAreReadAsUtf8IntoCodePage437) {
+    struct Case {
+        std::string written, company, shown;
+    };
+    const Case cases[] = {
+        {"M\xC3\xBCller & S\xC3\xB6hne", "M\x81ller & S\x94hne", "Müller & Söhne"},
+        {"M\\x81ller & S\\x94hne", "M\x81ller & S\x94hne", "Müller & Söhne"},
+        {"M\x81ller & S\x94hne", "M\x81ller & S\x94hne", "Müller & Söhne"},
+        {"Caf\xC3\xA9 \xE2\x95\x90 \xCE\xB1", "Caf\x82 \xCD \xE0", "Café ═ α"},
+    };
+    for (const Case& c : cases) {
+        Scenario scenario;
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, installation(scenario) + "Company = " + c.written + "\n");
+        scenario.setKeys("snap MENU 6");
+        const RunResult result = scenario.run("VELMENU", {conf});
+        ASSERT_EQ(result.out, "next: HXUYREND\n") << result.err;
+        std::string company = c.company;
+        company.resize(30, ' ');
+        EXPECT_EQ(scenario.readHandOver().paramText(130, 30), company) << c.written;
+        EXPECT_NE(scenario.snapshot("MENU").find(c.shown), std::string::npos) << c.written;
+    }
+}
+
+// Folder and printer names are the file system's own: they are not converted.
+TEST(Menu, InstallationPathsAreTakenAsWritten) {
+    Scenario scenario;
+    const std::string folder = scenario.folder() + "/B\xC3\xBCro \xE2\x82\xAC/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, "DataPath = " + folder + "\nPrinterDevice = " + folder + "printer\n");
+    scenario.setKeys("6");
+    const RunResult result = scenario.run("VELMENU", {conf});
+    ASSERT_EQ(result.out, "next: HXUYREND\n") << result.err;
+    EXPECT_EQ(scenario.readHandOver().DataPath, folder);
+    EXPECT_EQ(scenario.readHandOver().PrinterDevice, folder + "printer");
+}
+
+TEST(Menu, InstallationCharacterOutsideCodePage437IsRefused) {
+    Scenario scenario;
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, installation(scenario) + "Company = Euro \xE2\x82\xAC Ltd\n");
+    scenario.setKeys("Esc");
+    const RunResult result = scenario.run("VELMENU", {conf});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(
+        result.err.find(conf + ", line 8 (Company): the character U+20AC is not in code page 437"),
+        std::string::npos)
+        << result.err;
+}
+
+// Every program would fail with error 53 on a data folder that is not there.
+TEST(Menu, DataFolderThatIsNotThereIsNamedAtStart) {
+    Scenario scenario;
+    writeFile(scenario.folder() + "/plain", "a file");
+    const std::string folders[] = {scenario.folder() + "/gone/", scenario.folder() + "/plain"};
+    for (const std::string& folder : folders) {
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, "Station = 001\nDataPath = " + folder + "\n");
+        scenario.setKeys("snap MENU Esc");
+        const RunResult result = scenario.run("VELMENU", {conf});
+        EXPECT_EQ(result.status, 2) << folder;
+        EXPECT_NE(result.err.find(conf + ", line 2 (DataPath): the data folder " + folder),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(scenario.snapshotNames().empty()) << "the menu did not start";
+    }
+}
+
+// A program folder holding the menu and the zeroing only, as a partly built system has it.
+class PartlyBuilt : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        bin = scenario.folder() + "/bin";
+        std::filesystem::create_directory(bin);
+        for (const char* program : {"VELMENU", "HXUYREND"})
+            std::filesystem::copy_file(std::string(VELMO_BIN_DIR) + "/" + program,
+                                       bin + "/" + program);
+        conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, installation(scenario, "Installed = HXEHOUR HXESETP HXUYREND\n"));
+    }
+    Scenario scenario;
+    std::string bin, conf;
+};
+
+TEST_F(PartlyBuilt, TheHighlightStartsOnTheFirstItemThatCanRun) {
+    scenario.setKeys("Enter");
+    EXPECT_EQ(scenario.run(bin + "/VELMENU", {conf}).out, "next: HXUYREND\n");
+}
+
+TEST_F(PartlyBuilt, AnItemThatCannotRunSaysWhyOnTheMessageLine) {
+    scenario.setKeys("1 snap NOTBUILT Down snap MOVED 3 snap NOTINSTALLED Esc");
+    const RunResult result = scenario.run(bin + "/VELMENU", {conf});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string refused = scenario.snapshot("NOTBUILT");
+    const auto itemLine = [&refused](const std::string& label) {
+        return refused.substr(refused.find(label), 60);
+    };
+    EXPECT_NE(itemLine("Time history record maintenance").find("(not built)"), std::string::npos)
+        << refused;
+    EXPECT_NE(itemLine("Employee time history report").find("(not installed)"), std::string::npos)
+        << refused;
+    const std::string line25 = refused.substr(refused.find("cursor") - 81, 80);
+    EXPECT_NE(line25.find("HXEHOUR is not built: there is no program HXEHOUR beside VELMENU."),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("bells 1"), std::string::npos);
+    // The next key puts the reminder back.
+    EXPECT_NE(scenario.snapshot("MOVED").find("Press <Esc> to leave the menu."), std::string::npos);
+    EXPECT_NE(scenario.snapshot("NOTINSTALLED")
+                  .find("HXPSTAF is not installed: it is not on the Installed line of velmo.conf."),
+              std::string::npos)
+        << scenario.snapshot("NOTINSTALLED");
 }
 
 TEST(Menu, KeepsOneHandOverFilePerStationBesideTheInstallationFile) {

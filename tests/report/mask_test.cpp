@@ -155,6 +155,11 @@ TEST(FormatNumberField, IsTheFieldOfAMask) {
     EXPECT_EQ(formatNumberField(-12.5, 8, 2, false), "  -12.50");
     EXPECT_EQ(formatNumberField(1234.5, 12, 2, true), "    1,234.50");
     EXPECT_EQ(formatNumberField(12345, 3, 0, false), "%12345");
+    // The largest figures are written in full, every whole digit of the value.
+    const std::string largest = formatNumberField(1e300, 8, 2, false);
+    EXPECT_EQ(largest.size(), 1u + 301 + 3) << largest;
+    EXPECT_EQ(largest.substr(0, 5), "%1000");
+    EXPECT_EQ(largest.substr(largest.size() - 3), ".00");
 }
 
 }  // namespace

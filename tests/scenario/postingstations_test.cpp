@@ -15,9 +15,11 @@ namespace velmo {
 namespace {
 
 const std::string PostedMessage = "Time History posting successfully completed.";
-// A master record that no transaction of the fixture touches.
-const std::string ExtraRecord =
-    "09990009009009B    1.00       10.00     1.00        10.00       ";
+// A master record that no transaction of the fixture touches, and the same after a month reset
+// (added before the posting took its copy of the master).
+const std::string ExtraRecord = "09990009009009B    1.00       10.00     1.00        10.00       ";
+const std::string ExtraRecordReset =
+    "09990009009009B    0.00        0.00     1.00        10.00       ";
 
 // A second station on the first one's data folder, meeting it in the first one's sync folder.
 struct SecondStation {
@@ -34,12 +36,13 @@ struct SecondStation {
 // The whole chain of station 001 from the first start of the posting to the ledger stand-in.
 std::future<RunResult> postInChain(const Scenario& scenario, const std::string& keys) {
     scenario.setKeys(keys);
-    return std::async(std::launch::async, [&scenario] { return scenario.run("HXFXFER", {}, true); });
+    return std::async(std::launch::async,
+                      [&scenario] { return scenario.run("HXFXFER", {}, true); });
 }
 
 // The dump is in key order: the extra record's client 0999 sorts after every fixture key.
-std::string withExtraRecord(const std::string& dumpText) {
-    return dumpText + ExtraRecord + "\n";
+std::string withExtraRecord(const std::string& dumpText, const std::string& record = ExtraRecord) {
+    return dumpText + record + "\n";
 }
 
 void waitFor(const Scenario& scenario, const std::string& name) {
@@ -84,8 +87,9 @@ TEST_F(PostingStations, AWriterWaitsForThePostingAndItsRecordLandsInThePostedMas
     // The load opens the old master while the posting holds it; its add waits, the posting
     // goes on, and the add is made in the master that the posting put in place.
     waitFor(first, "HELD");
-    auto load = std::async(std::launch::async,
-                           [&] { return velmoData({"load", first.dataPath(), "THMASTER", extra}); });
+    auto load = std::async(std::launch::async, [&] {
+        return velmoData({"load", first.dataPath(), "THMASTER", extra});
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     writeFile(first.folder() + "/GO", "");
     const RunResult loaded = load.get();
@@ -111,7 +115,8 @@ TEST_F(PostingStations, AWriterThatWaitsTooLongIsToldWhoHoldsTheFileAndChangesNo
 
 // Free timing: station 001 posts, station 002 starts a posting too and a load adds a record to
 // the master, each after a random pause. Every transaction is posted exactly once and the
-// load's record is in the master whenever the load reported success.
+// load's record is in the master whenever the load reported success: as loaded when it came
+// after the posting, with its month reset when the posting's copy of the master took it in.
 TEST_F(PostingStations, InRoundsWithFreeTimingNothingIsPostedTwiceOrLost) {
     std::mt19937 random(20261225);
     std::uniform_int_distribution<int> pause(0, 400);
@@ -139,9 +144,16 @@ TEST_F(PostingStations, InRoundsWithFreeTimingNothingIsPostedTwiceOrLost) {
         const RunResult loaded = load.get();
 
         const std::string master = dump(one, "THMASTER");
-        const bool added = master.find(ExtraRecord) != std::string::npos;
+        const bool added = master.find(ExtraRecord.substr(0, 15)) != std::string::npos;
         EXPECT_EQ(added, loaded.status == 0) << "round " << round << ": " << loaded.err;
-        EXPECT_EQ(master, added ? withExtraRecord(posted) : posted) << "round " << round;
+        if (added) {
+            EXPECT_TRUE(master == withExtraRecord(posted) ||
+                        master == withExtraRecord(posted, ExtraRecordReset))
+                << "round " << round << ":\n"
+                << master;
+        } else {
+            EXPECT_EQ(master, posted) << "round " << round;
+        }
         EXPECT_EQ(dump(one, "PBTRINT"), "") << "round " << round;
         EXPECT_EQ(dump(one, "THRUNCTL"), readFile(postingFile("golden/runcontrol_posted.txt")))
             << "round " << round;

@@ -30,6 +30,8 @@ inline const FixtureFile fixtureFiles[] = {
     {"PBCONTRL", "496", "1:4"},
     {"EMPLOYEE", "88", "1:3"},
     {"BILLCAT", "136", "1:3"},
+    {"CLIENT", "302", "1:4"},
+    {"VEJOB", "64", "1:8"},
 };
 
 // Builds every file of the fixture folder that has a NAME.txt (records as text, one a line);

@@ -30,8 +30,13 @@ TEST(ReportOptions, AnswersFillTheEmployeeReportOptionsAndStartTheReport) {
         {"\"abc\" Tab Tab \"s\" Enter", "ABC   S"},
         // Short codes are zero-filled on the left, as the files hold them.
         {"\"7\" Enter \"12\" Enter Enter", "007012P"},
-        // Bksp and the arrows edit within a field; BackTab goes back a field.
+        // The keys of the data-entry fields: Bksp, the arrows, Home, End and Del edit within a
+        // field; BackTab and Up go back a field, Down on; F9 prints from any field.
         {"\"abx\" Bksp \"c\" Left Left Right Enter \"abd\" BackTab Enter Enter Enter", "ABCABDP"},
+        {"\"abc\" Home Del Del Del Down \"xyz\" Home \"w\" End Bksp Enter \"s\" Up Up Enter Enter "
+         "Enter",
+         "   0WYS"},
+        {"\"ab\" F9", "0AB   P"},
     };
     for (const Case& c : cases) {
         OptionsScenario scenario;
@@ -42,15 +47,41 @@ TEST(ReportOptions, AnswersFillTheEmployeeReportOptionsAndStartTheReport) {
     }
 }
 
-TEST(ReportOptions, RefusedKeysRingTheBell) {
+// The screen starts from the answers of the report's last run; answers of another report (of
+// another length) or values a field would not take are not answers to it.
+TEST(ReportOptions, TheScreenStartsFromTheAnswersOfTheLastRun) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ABCABDS", "ABCABDS"},
+        {"N  0042      S", "      P"},
+        {"A*CABDS", "   ABDS"},
+    };
+    for (const auto& [last, options] : cases) {
+        OptionsScenario scenario;
+        HandOverArea area = scenario.readHandOver();
+        area.ReportOptions = last;
+        scenario.writeHandOver(area);
+        scenario.setKeys("Enter Enter Enter");
+        EXPECT_EQ(scenario.run("KVXROPTS").out, "next: HXPSTAF\n") << last;
+        EXPECT_EQ(scenario.readHandOver().ReportOptions, options) << last;
+    }
+}
+
+TEST(ReportOptions, RefusedValuesAndKeysRingTheBellAndAreNamed) {
     OptionsScenario scenario;
-    // "x" is no output choice, F5 no editing key, a fourth character does not fit, "*" is no
-    // code character.
-    scenario.setKeys("\"*\" \"abcd\" Tab Tab \"x\" F5 \"s\" snap TYPED Enter");
+    // "*" is no code character (named when the field is left), a fourth character does not fit,
+    // F5 is no editing key, "x" is no output choice.
+    scenario.setKeys(
+        "\"*bcd\" Enter snap CODE \"abc\" F5 Tab Tab \"x\" Enter snap CHOICE \"s\" Enter");
     EXPECT_EQ(scenario.run("KVXROPTS").out, "next: HXPSTAF\n");
     EXPECT_EQ(scenario.readHandOver().ReportOptions, "ABC   S");
-    EXPECT_NE(scenario.snapshot("TYPED").find("bells 4"), std::string::npos)
-        << scenario.snapshot("TYPED");
+    EXPECT_NE(scenario.snapshot("CODE").find("A code is letters and digits."), std::string::npos)
+        << scenario.snapshot("CODE");
+    EXPECT_NE(scenario.snapshot("CODE").find("bells 2"), std::string::npos)
+        << scenario.snapshot("CODE");
+    EXPECT_NE(scenario.snapshot("CHOICE").find("The answer is one of SP."), std::string::npos)
+        << scenario.snapshot("CHOICE");
+    EXPECT_NE(scenario.snapshot("CHOICE").find("bells 4"), std::string::npos)
+        << scenario.snapshot("CHOICE");
 }
 
 TEST(ReportOptions, LastCodeBeforeTheFirstIsRefusedWithAClearWord) {

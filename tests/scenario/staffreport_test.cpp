@@ -281,6 +281,29 @@ TEST(EmployeeReport, CategoryAboveTheTableIsAProgramErrorThatReturnsToTheMenu) {
     }
 }
 
+// A master whose index was rebuilt with other keys than its VEIDX entry (the same records, so
+// data and index agree) is refused as damaged: by the report and by velmo-data check.
+TEST(EmployeeReport, AMasterIndexedWithOtherKeysIsRefusedAsDamaged) {
+    StaffScenario scenario("      S");
+    const std::string entries = std::string(VELMO_TEST_DIR) + "/scenario/posting/veidx.txt";
+    velmoDataOutput({"create", scenario.dataPath(), "VEIDX", "--length", "379", "--key", "1:8"});
+    velmoDataOutput({"load", scenario.dataPath(), "VEIDX", entries});
+    velmoDataOutput(
+        {"reindex", scenario.dataPath(), "THMASTER", "--length", "64", "--key", "15:1+1:14"});
+    scenario.setKeys("snap ERROR Enter");
+    const RunResult result = scenario.run("HXPSTAF");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::string screen = scenario.snapshot("ERROR");
+    EXPECT_NE(screen.find("ERROR 230: "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("File:       THMASTER "), std::string::npos) << screen;
+    const RunResult check = velmoData({"check", scenario.dataPath(), "THMASTER"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(
+        check.out.find("THMASTER.IDX was built for length 64, keys 15:1+1:14; its VEIDX entry"),
+        std::string::npos)
+        << check.out;
+}
+
 // The report file or the work file cannot be written (a folder of its name is in the way): the
 // error report names the file with its station and the write, and the menu follows.
 TEST(EmployeeReport, AFileThatCannotBeWrittenIsNamedWithItsStation) {

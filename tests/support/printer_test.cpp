@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +71,90 @@ TEST(PrintJob, FolderGetsOneNewFilePerJobInTimeOrder) {
     EXPECT_EQ(contents(paths[2]), "third\f");
 }
 
+// A job whose writer is still alive, in another process, until the test lets it finish.
+class WriterInAnotherProcess {
+  public:
+    WriterInAnotherProcess(const std::string& folder, const std::string& text) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(go_), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            PrintJob job;
+            const int status = job.open(folder) || job.write(text);
+            (void)::write(ready[1], "x", 1);
+            char answer;
+            (void)::read(go_[0], &answer, 1);
+            if (answer == 'k') ::raise(SIGKILL);
+            _exit(status || job.close());
+        }
+        char answer;
+        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    // Lets the writer close its job (true) or kills it half-way (false); its exit status.
+    int end(bool finish) {
+        (void)::write(go_[1], finish ? "f" : "k", 1);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        ::close(go_[0]);
+        ::close(go_[1]);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+  private:
+    int go_[2];
+    pid_t pid_ = -1;
+};
+
+std::vector<std::string> namesEndingIn(const std::string& folder, const std::string& end) {
+    std::vector<std::string> names;
+    for (const std::string& name : filesIn(folder)) {
+        if (name.size() > end.size() && name.substr(name.size() - end.size()) == end)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The texts of the finished jobs in the folder, sorted (jobs of the same moment from several
+// processes sort by their process numbers).
+std::vector<std::string> jobTexts(const std::string& folder) {
+    std::vector<std::string> texts;
+    for (const std::string& name : namesEndingIn(folder, ".prn"))
+        texts.push_back(contents(folder + "/" + name));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// A job killed half-way leaves its part; the next job in the folder makes a job of what it
+// printed (or removes it when nothing was), and never touches a part still being written.
+TEST(PrintJob, TheNextJobFinishesWhatADeadJobLeftButNotALiveOne) {
+    TestDirectory dir;
+    const std::string folder = dir.path();
+    WriterInAnotherProcess killed(folder, "half a report\r\n");
+    EXPECT_EQ(killed.end(false), 128 + SIGKILL);
+    // Killed before it printed anything.
+    std::ofstream(folder + "/job-19871221-093000-000-1-000001.prn.part");
+    std::ofstream(folder + "/notes.part") << "not a print job";
+    ASSERT_EQ(namesEndingIn(folder, ".prn.part").size(), 2u);
+
+    WriterInAnotherProcess alive(folder, "still printing\r\n");
+    const std::vector<std::string> live = namesEndingIn(folder, ".prn.part");
+    EXPECT_EQ(live.size(), 1u) << "only the live job's own part is left";
+    EXPECT_EQ(jobTexts(folder), std::vector<std::string>{"half a report\r\n"});
+
+    EXPECT_EQ(printJob(folder, "the next job\r\n"), 0);
+    EXPECT_EQ(namesEndingIn(folder, ".prn.part"), live);
+    EXPECT_EQ(contents(folder + "/" + live[0]), "still printing\r\n");
+    EXPECT_EQ(contents(folder + "/notes.part"), "not a print job");
+
+    EXPECT_EQ(alive.end(true), 0);
+    EXPECT_TRUE(namesEndingIn(folder, ".prn.part").empty());
+    EXPECT_EQ(jobTexts(folder), (std::vector<std::string>{"half a report\r\n", "still printing\r\n",
+                                                          "the next job\r\n"}));
+}
+
 TEST(PrintJob, FileGetsEachJobAppended) {
     TestDirectory dir;
     const std::string path = dir.path() + "/printer.out";
@@ -107,6 +194,48 @@ TEST(PrintJob, FailuresAreDeviceFaults) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(printJob(c.destination, "text\r\n"), c.error) << c.destination;
+    }
+}
+
+// The line the operator sees under a printer failure: the destination and why it failed.
+TEST(PrintJob, FailureSaysWhereTheOutputWentAndWhy) {
+    TestDirectory dir;
+    const std::string missing = dir.path() + "/missing/printer/";
+    const std::string deep = dir.path() + "/" + std::string(120, 'd') + "/office.prn";
+    // Commands that take the whole job and then fail, or are killed.
+    const std::string refuses = dir.path() + "/refuses";
+    std::ofstream(refuses) << "#!/bin/sh\ncat >/dev/null\nexit 1\n";
+    fs::permissions(refuses, fs::perms::owner_all);
+    const std::string killed = dir.path() + "/killed";
+    std::ofstream(killed) << "#!/bin/sh\ncat >/dev/null\nkill -9 $$\n";
+    fs::permissions(killed, fs::perms::owner_all);
+    const struct {
+        std::string destination;
+        std::string bytes;
+        std::string failure;
+    } cases[] = {
+        {"", "text", "LPT1: no printer is installed (PrinterDevice)"},
+        {missing, "text", "LPT1: " + missing + ": No such file or directory"},
+        {"|velmo-no-such-command", "text",
+         "LPT1: |velmo-no-such-command: cannot be started (No such file or directory)"},
+        {"|" + refuses, "text", "LPT1: |" + refuses + ": the command ended with status 1"},
+        {"|" + killed, "text", "LPT1: |" + killed + ": the command was ended by signal 9"},
+        {"|", "text", "LPT1: |: no command after the |"},
+        {"|head -c 10", std::string(1 << 22, 'p'),
+         "LPT1: |head -c 10: the command stopped reading"},
+        {deep, "text",
+         "LPT1: ..." + std::string(32, 'd') + "/office.prn: No such file or directory"},
+        {dir.path(), "text", ""},
+    };
+    for (const auto& c : cases) {
+        PrintJob job;
+        const bool printed = job.open(c.destination) == 0 && job.write(c.bytes) == 0;
+        // Later steps of a job that failed keep the first reason.
+        if (!printed) (void)job.write("next step");
+        const bool closed = job.close() == 0;
+        EXPECT_EQ(printed && closed, c.failure.empty()) << c.destination;
+        EXPECT_EQ(job.failure(), c.failure) << c.destination;
+        EXPECT_LE(job.failure().size(), 79u);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
@@ -62,6 +63,34 @@ TEST_F(RecordStations, RewriteAfterAnotherStationsChangeAnswers80) {
     file.open();
     ASSERT_EQ(file.find("CNT "), 0);
     EXPECT_EQ(file.record().substr(0, 9), "CNT child");
+}
+
+// A station whose pair was reindexed by another while it had the pair open writes into the new
+// index, not into the one that the rebuild replaced.
+TEST_F(RecordStations, WritesAfterAReindexByAnotherStationGoToTheNewIndex) {
+    Pipe toParent, toChild;
+    const pid_t child = startStation([&] {
+        TestPair file = station();
+        file.open();
+        if (file.find("CNT ") != 0) return 10;
+        toParent.send('r');
+        if (toChild.receive() != 'g') return 11;
+        file.set("CNT changed");
+        if (file.ok(op::Rewrite) != 0) return 12;
+        return file.add("NEW 1") == 0 ? 0 : 13;
+    });
+    ASSERT_EQ(toParent.receive(), 'r');
+    const std::string command = std::string(VELMO_BIN_DIR) + "/velmo-data reindex " + dir.path() +
+                                " SHARED --length 16 --key 1:4,5:3 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    toChild.send('g');
+    EXPECT_EQ(stationResult(child), 0);
+    EXPECT_TRUE(checkFilePair(dir.path() + "/SHARED").empty());
+    TestPair file = station();
+    file.open();
+    EXPECT_EQ(file.request.RecordNumber, 2);
+    ASSERT_EQ(file.find("CNT "), 0);
+    EXPECT_EQ(file.record().substr(0, 11), "CNT changed");
 }
 
 TEST_F(RecordStations, ProgramWritingTheDataFileDirectlyIsSeen) {

@@ -8,13 +8,22 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "childprocess.h"
 #include "testdir.h"
 
 namespace velmo {
 namespace {
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> all;
+    for (std::string word; in >> word;) all.push_back(word);
+    return all;
+}
 
 // The 25 rows of a headless snapshot named name, and its cursor line.
 std::pair<std::string, std::string> snapshot(const std::string& snaps, const std::string& name) {
@@ -30,15 +39,51 @@ std::pair<std::string, std::string> snapshot(const std::string& snaps, const std
     return {rows, snaps.substr(position, snaps.find('\n', position) - position)};
 }
 
+// The keys sent, as tmux names them, and the lines velmo-keys shows for them.
+constexpr const char* FunctionKeys = "F1 F2 F3 F4 F5 F6 F7 F8 F9 F10";
+constexpr const char* EditingKeys = "Up Down Left Right PgUp PgDn Home End IC DC BTab";
+const std::vector<std::string> EditingKeyLines = {
+    "0,72       Up",   "0,80       Down", "0,75       Left",   "0,77       Right",
+    "0,73       PgUp", "0,81       PgDn", "0,71       Home",   "0,79       End",
+    "0,82       Ins",  "0,83       Del",  "0,15       BackTab"};
+
+// velmo-keys in the pane under the environment given; the pane once every key has arrived.
+std::string sendEveryKey(TmuxSession& tmux, const std::string& folder,
+                         const std::string& environment) {
+    tmux.start(environment + " VELMO_TERMINAL=curses " + std::string(VELMO_BIN_DIR) +
+               "/velmo-keys; echo $? >" + folder + "/status");
+    tmux.awaitText("Press Esc twice to end.");
+    for (const std::string& key : words(FunctionKeys)) tmux.sendKey(key);
+    std::string shown = tmux.awaitText("0,68       F10");
+    for (int n = 1; n <= 10; ++n) {
+        const std::string line = "  0," + std::to_string(58 + n) + "       F" + std::to_string(n);
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    }
+    for (const std::string& key : words(EditingKeys)) tmux.sendKey(key);
+    shown = tmux.awaitText("0,15       BackTab");
+    for (const std::string& line : EditingKeyLines)
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    // No key came apart into an Esc and characters.
+    EXPECT_EQ(shown.find("27         Esc"), std::string::npos) << shown;
+    return shown;
+}
+
+void endKeys(TmuxSession& tmux, const std::string& folder) {
+    tmux.sendKey("Escape");
+    tmux.sendKey("Escape");
+    for (int i = 0; i < 500 && !std::filesystem::exists(folder + "/status"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(readWholeFile(folder + "/status"), "0\n");
+}
+
 TEST(RealTerminal, KeysArriveWithTheirCodesAndScreenEqualsHeadless) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TestDirectory folder;
-    const std::string program = std::string(VELMO_BIN_DIR) + "/velmo-keys";
-    const std::string later = "Up Down Left Right PgUp PgDn Home End Ins Del BackTab";
 
     // The headless run of the same keys.
-    writeWholeFile(folder.path() + "/keys",
-                   "F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 " + later + " snap KEYS Esc Esc\n");
+    writeWholeFile(folder.path() + "/keys", std::string(FunctionKeys) +
+                                                " Up Down Left Right PgUp PgDn Home End Ins Del "
+                                                "BackTab snap KEYS Esc Esc\n");
     const ChildResult headless = runProgram(folder.path(), "velmo-keys",
                                             {{"VELMO_TERMINAL", "headless"},
                                              {"VELMO_KEYS", folder.path() + "/keys"},
@@ -49,31 +94,60 @@ TEST(RealTerminal, KeysArriveWithTheirCodesAndScreenEqualsHeadless) {
     ASSERT_FALSE(headlessRows.empty());
 
     TmuxSession tmux(folder.path());
-    tmux.start("LANG=C.UTF-8 VELMO_TERMINAL=curses " + program + "; echo $? >" + folder.path() +
-               "/status");
-    tmux.awaitText("Press Esc twice to end.");
-    for (int n = 1; n <= 10; ++n) tmux.sendKey("F" + std::to_string(n));
-    std::string shown = tmux.awaitText("0,68       F10");
-    for (int n = 1; n <= 10; ++n) {
-        const std::string line = "  0," + std::to_string(58 + n) + "       F" + std::to_string(n);
-        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
-    }
-
-    for (const char* key :
-         {"Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End", "IC", "DC", "BTab"})
-        tmux.sendKey(key);
-    shown = tmux.awaitText("0,15       BackTab");
-    for (const char* line :
-         {"0,72       Up", "0,80       Down", "0,75       Left", "0,77       Right",
-          "0,73       PgUp", "0,81       PgDn", "0,71       Home", "0,79       End",
-          "0,82       Ins", "0,83       Del", "0,15       BackTab"})
-        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
-    EXPECT_EQ(shown, headlessRows);
+    EXPECT_EQ(sendEveryKey(tmux, folder.path(), "LANG=C.UTF-8"), headlessRows);
     const std::string cursor = tmux.query("cursor #{cursor_y} #{cursor_x} #{cursor_flag}");
     EXPECT_EQ(headlessCursor.substr(0, headlessCursor.find(" bells")), "cursor 25 1 hidden");
     EXPECT_EQ(cursor, "cursor 24 0 0\n");
+    endKeys(tmux, folder.path());
+}
 
-    tmux.sendKey("Escape");
+// A terminal description without the function keys (vt100 has F1-F4 only, and other sequences
+// for the rest) or a locale that is not UTF-8 changes nothing: the sequences that the terminal
+// sends are known anyway.
+TEST(RealTerminal, KeysArriveWhateverTheTerminalDescriptionSays) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const char* environment : {"TERM=vt100 LANG=C.UTF-8", "TERM=vt220 LANG=C LC_ALL=C"}) {
+        SCOPED_TRACE(environment);
+        TestDirectory folder;
+        TmuxSession tmux(folder.path());
+        sendEveryKey(tmux, folder.path(), environment);
+        endKeys(tmux, folder.path());
+    }
+}
+
+// Thousands of changes, drawn only now and then and only where cells changed, leave the pane
+// showing exactly the model: the same characters as the headless run of the same program, and
+// the cursor where the model has it.
+TEST(RealTerminal, DrawingOnlyTheChangesLeavesThePaneAsTheModel) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TestDirectory folder;
+    const std::string program = std::string(VELMO_FIXTURE_DIR) + "/PAINTTST";
+    // One moment without a key for each of its 3,000 checks and 30 short waits.
+    writeWholeFile(folder.path() + "/keys", "idle 3030 snap END Esc\n");
+    const ChildResult headless = runChild(folder.path(),
+                                          {{"VELMO_TERMINAL", "headless"},
+                                           {"VELMO_KEYS", folder.path() + "/keys"},
+                                           {"VELMO_SNAPSHOTS", folder.path() + "/snaps"}},
+                                          [&] {
+                                              execl(program.c_str(), program.c_str(), nullptr);
+                                              return 127;
+                                          });
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    const auto [rows, cursor] = snapshot(readWholeFile(folder.path() + "/snaps"), "END");
+    ASSERT_FALSE(rows.empty());
+
+    TmuxSession tmux(folder.path());
+    tmux.start("LANG=C.UTF-8 VELMO_TERMINAL=curses " + program + "; echo $? >" + folder.path() +
+               "/status");
+    EXPECT_EQ(tmux.awaitText("Painted."), rows);
+    // "cursor ROW COLUMN shown|hidden ...": tmux counts from 0 and flags a visible cursor 1.
+    std::istringstream words(cursor);
+    std::string word, visibility;
+    int row = 0, column = 0;
+    words >> word >> row >> column >> visibility;
+    EXPECT_EQ(tmux.query("#{cursor_y} #{cursor_x} #{cursor_flag}"),
+              std::to_string(row - 1) + " " + std::to_string(column - 1) + " " +
+                  (visibility == "hidden" ? "0" : "1") + "\n");
     tmux.sendKey("Escape");
     for (int i = 0; i < 500 && !std::filesystem::exists(folder.path() + "/status"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -2,6 +2,7 @@
 // reindex, and the clear refusal of bad input that leaves the files as they were.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,45 @@ TEST_F(VelmoData, CreateTakesTheKeysFromTheIndexControlFile) {
     EXPECT_FALSE(std::ifstream(path("PBTRINT.DAT")).good());
 }
 
+// A failure names its cause with the system's number: a file too large for the process's limit
+// is a full disk (61), an index that cannot be read is not a missing one (70), and a VEIDX entry
+// of no record length is an index definition that cannot be built (244).
+TEST_F(VelmoData, FailuresNameTheirCause) {
+    ASSERT_EQ(tool("create " + dir.path() + " T --length 8 --key 1:8").status, 0);
+    std::string lines;
+    for (int n = 0; n < 6000; ++n) lines += std::to_string(10000000 + n) + "\n";
+    writeAll(path("in.txt"), lines);
+    const std::string limited = "bash -c 'trap \"\" XFSZ; ulimit -f 60; exec " +
+                                std::string(VELMO_BIN_DIR) + "/velmo-data load " + dir.path() +
+                                " T " + path("in.txt") + "' 2>" + path("err.txt");
+    std::system(limited.c_str());
+    EXPECT_NE(readAll(path("err.txt")).find("error 61"), std::string::npos)
+        << readAll(path("err.txt"));
+    EXPECT_EQ(tool("check " + dir.path() + " T").out, "T: sound, 0 records\n");
+
+    // An index that its reader may not open (as a user without the right, when run as root).
+    std::system(("chmod 777 " + dir.path() + "; chmod 666 " + path("T.DAT") + "; chmod 000 " +
+                 path("T.IDX"))
+                    .c_str());
+    const std::string reader =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::system(
+        (reader + VELMO_BIN_DIR + "/velmo-data dump " + dir.path() + " T 2>" + path("err.txt"))
+            .c_str());
+    EXPECT_NE(readAll(path("err.txt")).find("error 70"), std::string::npos)
+        << readAll(path("err.txt"));
+    std::system(("chmod 644 " + path("T.IDX")).c_str());
+
+    ASSERT_EQ(tool("create " + dir.path() + " VEIDX --length 379 --key 1:8").status, 0);
+    std::string entry = "THMASTER0000YNo length";
+    entry.resize(39, ' ');
+    entry += "000100010008";
+    writeAll(path("veidx.txt"), entry + "\n");
+    ASSERT_EQ(tool("load " + dir.path() + " VEIDX " + path("veidx.txt")).status, 0);
+    const ToolRun create = tool("create " + dir.path() + " THMASTER");
+    EXPECT_NE(create.err.find("error 244"), std::string::npos) << create.err;
+}
+
 TEST_F(VelmoData, CheckListsDisagreementsAndReindexMendsThem) {
     createMaster();
     writeAll(path("in.txt"), "AAAA\nBBBB\nCCCC\n");
@@ -190,8 +230,8 @@ TEST_F(VelmoData, ReindexKilledAtEachRenameOrSyncLeavesAPairThatOpens) {
                              " ASAN_OPTIONS=verify_asan_link_order=0 ";
     const std::string reindex = "reindex " + dir.path() + " THMASTER --length 20 --key 1:4,5:2+8:1";
     const std::string command = std::string(VELMO_BIN_DIR) + "/velmo-data " + reindex;
-    ASSERT_EQ(std::system((shim + "KILLAT_COUNT=" + path("calls") + " " + command + " >/dev/null")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  (shim + "KILLAT_COUNT=" + path("calls") + " " + command + " >/dev/null").c_str()),
               0);
     const int calls = std::stoi(readAll(path("calls")));
     ASSERT_GT(calls, 1);
@@ -225,8 +265,8 @@ TEST_F(VelmoData, LoadKilledAtEachRenameOrSyncIsAllOrNothingAndRunsAgain) {
         writeAll(path("THMASTER.DAT"), data);
         writeAll(path("THMASTER.IDX"), index);
         std::remove(path("THMASTER.IDX-journal").c_str());
-        std::system(
-            (shim + "KILLAT_CALL=" + std::to_string(call) + " " + load + " >/dev/null 2>&1").c_str());
+        std::system((shim + "KILLAT_CALL=" + std::to_string(call) + " " + load + " >/dev/null 2>&1")
+                        .c_str());
         const std::string after = dump();
         EXPECT_TRUE(after == before || after == loaded) << "killed at call " << call << ":\n"
                                                         << after;

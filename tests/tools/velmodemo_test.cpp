@@ -1,8 +1,10 @@
 // The demo installation: an installation file the menu reads and data files that are sound,
 // described in VEIDX, and rebuilt from it to the same records.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/kit/scenario.h"
 
@@ -35,6 +37,59 @@ TEST(DemoInstallation, HoldsSoundFilesThatVeidxDescribes) {
     EXPECT_EQ(tool("velmo-data", {"dump", data, "THMASTER"}).out, master);
     EXPECT_EQ(tool("velmo-data", {"dump", data, "THMASTER", "--key", "1"}).out, byEmployee);
     EXPECT_EQ(readFile(data + "PBTRCTL.DAT"), "12,\"2026\"\r\n");
+}
+
+// The demo data are made only where nothing can be lost: in a new or an empty folder.
+TEST(DemoInstallation, IsMadeOnlyInANewOrEmptyFolder) {
+    TestDirectory dir;
+    const std::string held = dir.path() + "/held";
+    ASSERT_EQ(::mkdir(held.c_str(), 0775), 0);
+    writeFile(held + "/THMASTER.DAT", "an agency's own master");
+    writeFile(dir.path() + "/plain", "a file, not a folder");
+    const std::string empty = dir.path() + "/empty";
+    ASSERT_EQ(::mkdir(empty.c_str(), 0775), 0);
+
+    struct Case {
+        std::string folder;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {held, 1, "is not empty"},
+        {dir.path() + "/plain", 1, "Not a directory"},
+        {empty, 0, "Demo installation made"},
+        {dir.path() + "/new", 0, "Demo installation made"},
+    };
+    for (const Case& c : cases) {
+        const RunResult made = tool("velmo-demo", {c.folder});
+        EXPECT_EQ(made.status, c.status) << c.folder << ": " << made.err;
+        EXPECT_NE((made.out + made.err).find(c.says), std::string::npos) << made.out << made.err;
+    }
+    EXPECT_EQ(readFile(held + "/THMASTER.DAT"), "an agency's own master");
+    EXPECT_FALSE(std::filesystem::exists(held + "/velmo.conf"));
+    EXPECT_NE(tool("velmo-demo", {held}).err.find(held + "/velmo.conf"), std::string::npos)
+        << "the refusal says where the installation file goes";
+    EXPECT_EQ(readFile(dir.path() + "/plain"), "a file, not a folder");
+}
+
+// Options are never taken for a folder name.
+TEST(DemoInstallation, TakesNoOptionAsAFolder) {
+    TestDirectory dir;
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {{{"--help"}, 0}, {{"-h"}, 0}, {{"--force"}, 2}, {{}, 2}, {{"a", "b"}, 2}};
+    for (const Case& c : cases) {
+        // Run inside the folder, where a folder named after the option would appear.
+        std::vector<std::string> arguments = {"-c", "cd \"$0\" && exec \"$@\"", dir.path(),
+                                              std::string(VELMO_BIN_DIR) + "/velmo-demo"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult run = runExecutable("/bin/sh", arguments, {});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE((run.out + run.err).find("Usage: velmo-demo DIR"), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no folder was made for an option";
 }
 
 }  // namespace

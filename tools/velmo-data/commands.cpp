@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "frame/expectedlayout.h"
 #include "frame/indexdefinition.h"
 #include "support/escape.h"
 #include "support/files/filesystem.h"
@@ -191,7 +192,17 @@ int dumpFile(const std::string& folder, const std::string& name, int key, std::o
 }
 
 int checkFile(const std::string& folder, const std::string& name, std::ostream& out) {
-    const std::vector<std::string> problems = checkFilePair(basePath(folder, name));
+    std::vector<std::string> problems = checkFilePair(basePath(folder, name));
+    // An index built with other keys than the file's VEIDX entry agrees with its data file and
+    // still serves the programs wrongly.
+    if (problems.empty()) {
+        IndexDefinition block{};
+        const KeyDefinition stored = storedDefinition(basePath(folder, name), block);
+        FileNumberTable numbers(HighestFileNumber + 1, 0);
+        const std::optional<KeyDefinition> expected = expectedLayout(folder + "/", name, &numbers);
+        if (expected && !sameLayout(stored, *expected))
+            problems.push_back(layoutMismatch(name, stored, *expected));
+    }
     for (const std::string& problem : problems) out << name << ": " << problem << '\n';
     if (!problems.empty()) return 1;
     ServiceFile file(folder, name);

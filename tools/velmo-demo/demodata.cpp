@@ -285,6 +285,17 @@ bool writeDemoData(const std::string& dataPath) {
                 }
             }
         }
+        // A few damaged records for the master file verification (menu item 7) to remove: a
+        // client that is not in CLIENT, a lower-case billing status, a letter in a billing
+        // category and a letter in an amount.
+        const MasterFigures planted{1.0, 20.0, 1.0, 20.0};
+        const std::string client = clientCode(1);
+        for (const std::string& key :
+             {std::string("Z9990001001001B"), client + "0001001001b", client + "00010A1001B"})
+            master.add(masterRecord(key, planted));
+        std::string badAmount = masterRecord(client + "0001001999N", planted);
+        badAmount[TimeHistoryRecord::MonthPayroll.start + 6] = 'O';
+        master.add(badAmount);
         finish(master);
     }
     {

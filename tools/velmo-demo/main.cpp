@@ -1,5 +1,7 @@
 // velmo-demo DIR: makes a demo installation in DIR: the installation file of the menu, a printer
-// folder and the data files, so that a person can start the menu and try the programs.
+// folder and the data files, so that a person can start the menu and try the programs. DIR must
+// be a new or empty folder: the demo data never replace files that are already there.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,7 +15,7 @@
 namespace {
 
 const char* const installationText = R"(# Installation of the Time History module for one station.
-# Key = value lines; texts may hold \xHH for bytes outside the printable range.
+# Key = value lines in UTF-8; texts may also hold \xHH for any byte of code page 437.
 
 # Where the data files lie (default: the folder of this file).
 DataPath = {DATA}
@@ -49,19 +51,60 @@ std::string replaced(std::string text, const std::string& mark, const std::strin
     return text;
 }
 
+const char* const usage =
+    "Usage: velmo-demo DIR\n"
+    "Makes a demo installation in DIR, a folder that does not exist yet or is empty: the\n"
+    "installation file DIR/velmo.conf, a printer folder and the data files. Then start the menu\n"
+    "with VELMENU DIR/velmo.conf.\n";
+
 bool makeFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0775) == 0 || errno == EEXIST;
+}
+
+// Whether the path names nothing yet or an empty folder; errno tells why not when it is not a
+// folder or cannot be read.
+bool isNewOrEmptyFolder(const std::string& path) {
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder) return errno == ENOENT;
+    bool empty = true;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") empty = false;
+    }
+    ::closedir(folder);
+    errno = 0;
+    return empty;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "Usage: velmo-demo DIR   (makes a demo installation in DIR)\n";
+    // One folder, and no option but --help: a name that starts with "-" is never taken as one.
+    const std::string given = argc == 2 ? argv[1] : "";
+    if (given == "--help" || given == "-h") {
+        std::cout << usage;
+        return 0;
+    }
+    if (argc != 2 || given.empty() || given[0] == '-') {
+        if (argc == 2 && !given.empty())
+            std::cerr << "velmo-demo: unknown option " << given << "\n";
+        std::cerr << usage;
         return 2;
     }
-    std::string folder = argv[1];
+    std::string folder = given;
     if (folder.back() != '/') folder += '/';
+    if (!isNewOrEmptyFolder(given)) {
+        if (errno != 0) {
+            std::cerr << "velmo-demo: cannot use " << given << ": " << std::strerror(errno) << "\n";
+        } else {
+            std::cerr << "velmo-demo: " << given
+                      << " is not empty; the demo data are made only in a new or empty folder.\n"
+                      << "To use the data files in it, write the installation file " << folder
+                      << "velmo.conf (see docs/installation.md);\n"
+                      << "for the demo, name a folder that does not exist yet.\n";
+        }
+        return 1;
+    }
     if (!makeFolder(folder) || !makeFolder(folder + "printer")) {
         std::cerr << "velmo-demo: cannot make " << folder << ": " << std::strerror(errno) << "\n";
         return 1;

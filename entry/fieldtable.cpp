@@ -1,0 +1,41 @@
+// The field table's views of its fields and of the record laid over them.
+#include "entry/fieldtable.h"
+
+namespace velmo {
+
+PerField<int16_t> FieldTable::each(int16_t FieldSpec::*member) const {
+    PerField<int16_t> values{};
+    for (int i = 1; i <= FieldCount; ++i) values[i] = Fields[i].*member;
+    return values;
+}
+
+PerField<std::string> FieldTable::each(std::string FieldSpec::*member) const {
+    PerField<std::string> values{};
+    for (int i = 1; i <= FieldCount; ++i) values[i] = Fields[i].*member;
+    return values;
+}
+
+int FieldTable::recordLength() const {
+    int length = 0;
+    for (int i = 1; i <= FieldCount; ++i) length += Fields[i].Length;
+    return length;
+}
+
+std::string FieldTable::RecordImage() const {
+    std::string record;
+    for (int i = 1; i <= FieldCount; ++i) record += FieldValues[i];
+    return record;
+}
+
+void FieldTable::setRecordImage(std::string_view record) {
+    std::size_t at = 0;
+    for (int i = 1; i <= FieldCount; ++i) {
+        const std::size_t length = static_cast<std::size_t>(Fields[i].Length);
+        std::string value(at < record.size() ? record.substr(at, length) : std::string_view());
+        value.resize(length, ' ');
+        FieldValues[i] = value;
+        at += length;
+    }
+}
+
+}  // namespace velmo

@@ -1,0 +1,104 @@
+// HXEHOUR's files and the master record under the screen's fields.
+#include "programs/hxehour/timehistoryexits.h"
+
+#include "frame/fileroom.h"
+
+namespace velmo {
+
+namespace {
+
+// The open files the program allows itself while it runs.
+constexpr int FilesNeeded = 40;
+
+// The fields before the master record's tail (positions 58-64, which no field covers).
+constexpr std::size_t FieldsLength = 57;
+
+}  // namespace
+
+TimeHistoryExits::TimeHistoryExits(Program& program)
+    : program_(program),
+      layer_(program),
+      master_(files::THMASTER),
+      employee_(files::EMPLOYEE),
+      client_(files::CLIENT),
+      billingCategory_(files::BILLCAT),
+      job_(files::VEJOB),
+      billingControl_(files::PBCONTRL),
+      indexControl_(files::VEIDX),
+      trail_(program, layer_, master_, indexControl_) {}
+
+int16_t TimeHistoryExits::AppStart(Engine& engine) {
+    program_.area.ProgramName = "HXEHOUR";
+    program_.area.NextProgram = "VELMENU";
+    engine.FieldStatus = fieldstatus::Valid;
+    return 0;
+}
+
+int16_t TimeHistoryExits::OpenFiles(Engine& engine) {
+    (void)requestFileRoom(FilesNeeded);
+    program_.request.KeyNumber = 0;
+    AccessRecordFile(engine, op::Open);
+    for (FileSlot* slot :
+         {&employee_, &client_, &billingCategory_, &job_, &billingControl_, &indexControl_})
+        layer_.perform(*slot, op::Open);
+    trail_.open();
+    program_.request.KeyNumber = 0;
+    layer_.perform(billingControl_, op::First);
+    lowestCategory_ = billingControl_.get(BillingControlRecord::LowestCategory);
+    highestCategory_ = billingControl_.get(BillingControlRecord::HighestCategory);
+    return 0;
+}
+
+void TimeHistoryExits::CloseFiles(Engine&) {
+    program_.request.KeyNumber = 0;
+    layer_.perform(master_, op::Close);
+    trail_.close();
+    for (FileSlot* slot :
+         {&employee_, &client_, &billingCategory_, &job_, &billingControl_, &indexControl_})
+        layer_.perform(*slot, op::Close);
+    (void)requestFileRoom(0);
+}
+
+// A code that is not on file is described so, and accepted.
+int16_t TimeHistoryExits::AfterFieldAdd(Engine& engine, int field, const std::string&) {
+    DescribeField(engine, field);
+    return 0;
+}
+
+int16_t TimeHistoryExits::AfterFieldChange(Engine& engine, int field, const std::string&) {
+    DescribeField(engine, field);
+    return 0;
+}
+
+int16_t TimeHistoryExits::CandidateFound(Engine& engine) {
+    trail_.keep(recordImage(engine, false));
+    return 0;
+}
+
+int16_t TimeHistoryExits::BeforeChange(Engine& engine) {
+    trail_.keep(recordImage(engine, false));
+    return 0;
+}
+
+// The master's record buffer takes the fields before the operation and gives them back after
+// it, so that the fields stand over the record as the screen's record buffer.
+int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
+    const auto code = static_cast<int16_t>(operation);
+    program_.request.KeyNumber = 0;
+    if (master_.isOpen() && code != op::Open && code != op::Close)
+        master_.record() = recordImage(engine, code == op::Add);
+    const int16_t status = trail_.recorded(code, [&] { return layer_.perform(master_, code); });
+    if (master_.isOpen()) engine.table.setRecordImage(master_.record());
+    return status;
+}
+
+std::string TimeHistoryExits::recordImage(const Engine& engine, bool newRecord) const {
+    std::string record = engine.table.RecordImage().substr(0, FieldsLength);
+    record.resize(FieldsLength, ' ');
+    if (!newRecord && master_.record().size() > FieldsLength)
+        record += master_.record().substr(FieldsLength);
+    record.resize(TimeHistoryRecord::Length, ' ');
+    return record;
+}
+
+}  // namespace velmo

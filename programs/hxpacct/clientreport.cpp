@@ -1,0 +1,447 @@
+// The client time history report.
+#include "programs/hxpacct/clientreport.h"
+
+#include <cmath>
+
+#include "frame/fileroom.h"
+#include "frame/numbers.h"
+#include "frame/run.h"
+#include "programs/hxpacct/reportlines.h"
+#include "report/headings.h"
+#include "report/mask.h"
+
+namespace velmo {
+
+using namespace clientreport;
+
+namespace {
+
+// The system's "subscript out of range": a category range or a month the report cannot hold.
+constexpr int OutOfRange = 9;
+
+// The most billing category numbers the sums hold, the open files the report needs at once,
+// and the employees taken into the table from EMPLOYEE before the scan.
+constexpr int MostCategories = 980;
+constexpr int FilesNeeded = 40;
+constexpr int PreloadedEmployees = 250;
+
+// A section's total payroll below this gives no shares; a smaller share shows as 0.
+constexpr double SmallestTotal = 0.01;
+constexpr float SmallestShare = 0.01f;
+
+float shareOf(double payroll, double total) {
+    if (total < SmallestTotal) return 0.0f;
+    const float share = static_cast<float>(payroll / total * 100);
+    return share < SmallestShare ? 0.0f : share;
+}
+
+// The values of a category or employee line: its code and name fields, then hours, payroll
+// and share of the month and of the year to date.
+std::vector<MaskValue> lineValues(const std::string& code, const std::string& name,
+                                  const Figures& line, const Figures& total) {
+    return {code,
+            name,
+            line.monthHours,
+            line.monthPayroll,
+            shareOf(line.monthPayroll, total.monthPayroll),
+            line.yearHours,
+            line.yearPayroll,
+            shareOf(line.yearPayroll, total.yearPayroll)};
+}
+
+}  // namespace
+
+ClientReport::ClientReport(Program& program)
+    : program_(program),
+      layer_(program),
+      master_(files::THMASTER),
+      client_(files::CLIENT),
+      job_(files::VEJOB),
+      employee_(files::EMPLOYEE),
+      billingCategory_(files::BILLCAT),
+      runControl_(files::THRUNCTL),
+      billingControl_(files::PBCONTRL),
+      frame_(program, layer_) {
+    frame_.printOwnHeading = [this] { printOwnHeading(); };
+    frame_.headingCount = HeadingCount;
+}
+
+// How the report is started: from the menu (or any StartCode but "2") it sets StartCode to "2",
+// names itself as the next program and starts KVXROPTS for the operator's options; KVXROPTS
+// then starts it again with StartCode "2", and it prints at once from ReportOptions.
+void ClientReport::run() {
+    HandOverArea& area = program_.area;
+    program_.DefaultNextProgram = "VELMENU";
+    area.ProgramName = "HXPACCT";
+    area.NextProgram = area.MenuProgram;
+    area.ProgramTitle = "Print Client Time History Report";
+    program_.drawFrame();
+    (void)requestFileRoom(FilesNeeded);
+    if (area.StartCode != "2") {
+        area.StartCode = "2";
+        area.NextProgram = "HXPACCT";
+        leave("KVXROPTS");
+    }
+
+    readOptions();
+    readCategoryRange();
+    runReport();
+
+    const ReportState& state = frame_.state;
+    const ReportOutcome outcome{false, state.Terminated, state.PrinterOutput, state.WholeRange,
+                                state.ScreenOutput};
+    leave(chooseNextProgram(outcome, program_.DefaultNextProgram, area.NextProgram));
+}
+
+void ClientReport::leave(const std::string& next) {
+    (void)requestFileRoom(0);
+    startProgram(program_, next);
+}
+
+void ClientReport::readOptions() {
+    std::string options = program_.area.ReportOptions;
+    options.resize(10, ' ');
+    jobDetail_ = options[0] == 'Y';
+    firstCode_ = options.substr(1, 4);
+    lastCode_ = options.substr(5, 4);
+    if (lastCode_ == "    ") lastCode_ = firstCode_;
+    frame_.state.chooseRange(firstCode_ == "    ");
+    frame_.state.chooseOutput(options[9] == 'S');
+    frame_.state.OutputName = frame_.outputName();
+}
+
+void ClientReport::readCategoryRange() {
+    categories_ = velmo::readCategoryRange(program_, layer_, billingControl_);
+    const int numbers = categories_.highest - categories_.lowest + 1;
+    if (numbers > MostCategories) {
+        throw ProgramError(OutOfRange, "billing categories " + std::to_string(categories_.lowest) +
+                                           " to " + std::to_string(categories_.highest) +
+                                           ": more than " + std::to_string(MostCategories));
+    }
+}
+
+// The master is read from end to end, the employee file whole at the start, and the client and
+// job files for every section: all are read in passes.
+void ClientReport::openFiles() {
+    for (const FileSlot* slot : {&master_, &client_, &job_, &employee_, &billingCategory_})
+        layer_.requestReadPasses(*slot);
+    program_.request.KeyNumber = 0;
+    layer_.perform(master_, op::Open);
+    program_.request.FileName = frame_.state.OutputName;
+    frame_.takePrinterTexts();
+    for (FileSlot* slot : {&client_, &job_, &employee_, &billingCategory_, &runControl_})
+        layer_.perform(*slot, op::Open);
+    fillEmployeeTable();
+}
+
+void ClientReport::fillEmployeeTable() {
+    program_.request.KeyNumber = 0;
+    int taken = 0;
+    for (int16_t status = layer_.perform(employee_, op::First); status == 0;
+         status = layer_.perform(employee_, op::Next)) {
+        employees_.slotOf(employee_.get(EmployeeRecord::EmployeeCode));
+        if (++taken == PreloadedEmployees) break;
+    }
+}
+
+void ClientReport::closeReportFiles() {
+    layer_.perform(master_, op::Close);
+    frame_.output.close();
+    frame_.takePrinterTexts();
+    for (FileSlot* slot : {&client_, &job_, &employee_, &billingCategory_, &runControl_})
+        layer_.perform(*slot, op::Close);
+}
+
+void ClientReport::closeFiles() {
+    for (FileSlot* slot : {&master_, &client_, &job_, &employee_, &billingCategory_, &runControl_,
+                           &billingControl_}) {
+        layer_.perform(*slot, op::Close);
+    }
+    frame_.output.abandon();
+}
+
+void ClientReport::readRunControl() {
+    program_.request.KeyNumber = 0;
+    layer_.perform(runControl_, op::First);
+    const std::string field = runControl_.get(RunControlRecord::ReportMonth);
+    const long month = std::lround(readNumber(field));
+    if (month > 12) throw ProgramError(OutOfRange, "report month " + field + " of the run control");
+    monthName_ = month < 1 ? std::string(9, ' ') : monthTables().names[month];
+}
+
+void ClientReport::printOwnHeading() {
+    ReportOutput& out = frame_.output;
+    const std::string margin = Margin;
+    out.line(margin + HeadingTimeHistory);
+    out.line(margin + formatMask(HeadingThruMask, {runControl_.get(RunControlRecord::ReportMonth),
+                                                   runControl_.get(RunControlRecord::ReportYear)}));
+    out.line("");
+    out.line(margin + formatMask(HeadingMonthMask, {monthName_}));
+    out.line(margin + HeadingColumns);
+    out.line(margin + HeadingDashes);
+}
+
+void ClientReport::runReport() {
+    openFiles();
+    readRunControl();
+    frame_.openOutput();
+    frame_.buildHeadings(Title, BlockReserve);
+    frame_.showSuspendMessage();
+
+    ReportState& state = frame_.state;
+    master_.record().assign(TimeHistoryRecord::Length, ' ');
+    master_.set(TimeHistoryRecord::ClientCode, firstCode_);
+    int16_t status = masterOperation(op::FindFrom);
+    // Without the time history files installed every master operation is skipped: no records.
+    if (!master_.isOpen()) status = status::NotFound;
+    while (status == 0 && !state.Ended) {
+        checkRecord();
+        if (!state.Skip) accumulate();
+        if (!state.Terminated) status = masterOperation(op::Next);
+    }
+    finish();
+    closeReportFiles();
+}
+
+int16_t ClientReport::masterOperation(int16_t operation) {
+    program_.request.KeyNumber = 0;
+    const int16_t status = layer_.perform(master_, operation);
+    program_.request.FileName = frame_.state.OutputName;
+    return status;
+}
+
+void ClientReport::checkRecord() {
+    ReportState& state = frame_.state;
+    state.Skip = false;
+    frame_.keyCheck();
+    if (state.Skip || state.WholeRange) return;
+    const std::string code = master_.get(TimeHistoryRecord::ClientCode);
+    if (code < firstCode_) {
+        state.Skip = true;
+    } else if (code > lastCode_) {
+        state.Skip = true;
+        state.Ended = true;
+    }
+}
+
+void ClientReport::showProgress(const std::string& text, const Colours& colours) {
+    program_.setColours(colours);
+    program_.screen().write(12, 1, text);
+    program_.setColours(program_.NormalColours);
+}
+
+void ClientReport::accumulate() {
+    using namespace TimeHistoryRecord;
+    anythingAccumulated_ = true;
+    const std::string client = master_.get(ClientCode);
+    const std::string job = master_.get(JobNumber);
+    if (!clientCurrent_) {
+        for (SectionSums* sums :
+             {&clientByCategory_, &jobByCategory_, &clientByEmployee_, &jobByEmployee_}) {
+            sums->clear();
+        }
+        clientCurrent_ = true;
+        currentClient_ = client;
+        currentJob_ = job;
+        if (jobDetail_) {
+            frame_.printPageHeading();
+            printClientLine();
+        }
+    }
+    showProgress(ReadingText + currentClient_ + JobText + currentJob_, program_.FieldColours);
+
+    if (client != currentClient_) {
+        if (jobDetail_) printJobSection();
+        newClient_ = true;
+        printClientSection();
+    } else if (job != currentJob_ && jobDetail_) {
+        printJobSection();
+    }
+
+    const std::string employee = master_.get(EmployeeCode);
+    const long category = std::lround(readNumber(master_.get(BillingCategory)));
+    if (category >= categories_.lowest && category <= categories_.highest) {
+        const int index = static_cast<int>(category) - categories_.lowest + 1;
+        const int slot = employees_.slotOf(employee);
+        const RecordFigures figures{
+            readNumber(master_.get(MonthHours)), readNumber(master_.get(MonthPayroll)),
+            readNumber(master_.get(YearHours)), readNumber(master_.get(YearPayroll))};
+        clientByCategory_.add(index, figures);
+        jobByCategory_.add(index, figures);
+        clientByEmployee_.add(slot, figures);
+        jobByEmployee_.add(slot, figures);
+    }
+    currentClient_ = client;
+    currentJob_ = job;
+}
+
+// After Esc the report prints no further line or section: the finish ends it with the
+// terminated line.
+void ClientReport::finish() {
+    ReportState& state = frame_.state;
+    if (!anythingAccumulated_) {
+        printLine("");
+        printLine(reporttext::NoRecords);
+    }
+    // Without a record there is no job: only the client section of the blank client follows.
+    if (jobDetail_ && anythingAccumulated_) printJobSection();
+    printClientSection();
+    frame_.keyCheck();
+    if (state.Terminated) printTerminatedLine();
+    frame_.endOutput();
+}
+
+void ClientReport::printClientSection() {
+    if (frame_.state.Terminated) return;
+    showProgress(PrintingText + currentClient_ + (jobDetail_ ? JobText + currentJob_ : ""),
+                 program_.HeadingColours);
+    frame_.printPageHeading();
+    printClientLine();
+    printLine("");
+    printInMargin(ClientTotalsLabel);
+    printLine("");
+    printInMargin(ByCategoryLabel);
+    printLine("");
+    if (!printCategoryLines(Section::Client) || !printTotalsBlock(Section::Client) ||
+        !printEmployeeLines(Section::Client)) {
+        return;
+    }
+    for (SectionSums* sums :
+         {&jobByCategory_, &jobByEmployee_, &clientByCategory_, &clientByEmployee_}) {
+        sums->clear();
+    }
+    frame_.keyCheck();
+    if (frame_.state.Terminated) printTerminatedLine();
+}
+
+void ClientReport::printJobSection() {
+    if (frame_.state.Terminated) return;
+    showProgress(PrintingText + currentClient_ + JobText + currentJob_, program_.HeadingColours);
+    if (newClient_) {
+        frame_.printPageHeading();
+        printClientLine();
+        newClient_ = false;
+    }
+    printJobLine();
+    if (!printCategoryLines(Section::Job) || !printTotalsBlock(Section::Job) ||
+        !printEmployeeLines(Section::Job)) {
+        return;
+    }
+    printLine("");
+    jobByCategory_.clear();
+    jobByEmployee_.clear();
+}
+
+// A category gets a line in a client section when it has hours; in a job section also when it
+// has year-to-date payroll alone.
+bool ClientReport::printCategoryLines(Section section) {
+    const SectionSums& sums = section == Section::Client ? clientByCategory_ : jobByCategory_;
+    for (int index : sums.usedIndexes()) {
+        const Figures& line = sums.at(index);
+        const float hours = std::fabs(line.monthHours) + std::fabs(line.yearHours);
+        const bool shown = section == Section::Client
+                               ? hours >= 0.001f
+                               : hours + std::fabs(line.yearPayroll) >= 0.001;
+        if (!shown) continue;
+        if (!roomFor(1, section)) return false;
+        const std::string code = categoryCode(index - 1 + categories_.lowest);
+        const std::string& name =
+            nameOf(categoryNames_, billingCategory_, BillingCategoryRecord::CategoryNumber,
+                   BillingCategoryRecord::CategoryName, code);
+        printInMargin(formatMask(CategoryMask, lineValues(code, name, line, sums.total())));
+    }
+    return true;
+}
+
+bool ClientReport::printTotalsBlock(Section section) {
+    if (!roomFor(5, section)) return false;
+    const bool client = section == Section::Client;
+    const Figures& total = (client ? clientByCategory_ : jobByCategory_).total();
+    printInMargin(TotalsDashes);
+    printInMargin(formatMask(client ? CategoryTotalsLabel : JobTotalsLabel, {}) +
+                  formatMask(TotalsMask, {total.monthHours, total.monthPayroll, total.yearHours,
+                                          total.yearPayroll}));
+    printLine("");
+    printInMargin(ByEmployeeLabel);
+    printLine("");
+    return true;
+}
+
+bool ClientReport::printEmployeeLines(Section section) {
+    const SectionSums& sums = section == Section::Client ? clientByEmployee_ : jobByEmployee_;
+    for (int slot : employees_.inCodeOrder(sums.usedIndexes())) {
+        const Figures& line = sums.at(slot);
+        if (!(std::fabs(line.monthHours) + std::fabs(line.yearHours) > 0.005f)) continue;
+        if (!roomFor(1, section)) return false;
+        const std::string& code = employees_.codeOf(slot);
+        const std::string& name = nameOf(employeeNames_, employee_, EmployeeRecord::EmployeeCode,
+                                         EmployeeRecord::EmployeeName, code);
+        printInMargin(formatMask(EmployeeMask, lineValues(code, name, line, sums.total())));
+    }
+    return true;
+}
+
+// A category's or employee's name, looked up in its file when a line first names it (or the
+// file's text for a failed lookup): the sections name the same few again and again.
+const std::string& ClientReport::nameOf(Names& names, FileSlot& file, Field codeField,
+                                        Field nameField, const std::string& code) {
+    const auto [known, added] = names.try_emplace(code);
+    if (added) {
+        file.set(codeField, code);
+        program_.request.KeyNumber = 0;
+        layer_.perform(file, op::Find);
+        known->second = file.get(nameField);
+    }
+    return known->second;
+}
+
+// Before a line or the totals block: on a full page the operator's keys are read first. Esc
+// there leaves the line and the rest of the section out (false); otherwise a new page begins
+// with the client line and, in a job section, the job line.
+bool ClientReport::roomFor(int lines, Section section) {
+    if (!frame_.pageFull(lines)) return true;
+    frame_.keyCheck();
+    if (frame_.state.Terminated) {
+        printTerminatedLine();
+        return false;
+    }
+    frame_.printPageHeading();
+    printClientLine();
+    if (section == Section::Job) printJobLine();
+    return true;
+}
+
+void ClientReport::printClientLine() {
+    client_.set(ClientRecord::ClientCode, currentClient_);
+    program_.request.KeyNumber = 0;
+    layer_.perform(client_, op::Find);
+    printLine("");
+    printLine(formatMask(ClientMask, {client_.get(ClientRecord::ClientCode),
+                                      client_.get(ClientRecord::ClientName)}));
+}
+
+void ClientReport::printJobLine() {
+    job_.set(JobRecord::ClientCode, currentClient_);
+    job_.set(JobRecord::JobNumber, currentJob_);
+    program_.request.KeyNumber = 0;
+    layer_.perform(job_, op::Find);
+    printLine(
+        formatMask(JobMask, {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)}));
+}
+
+void ClientReport::printLine(const std::string& text) {
+    frame_.output.line(text);
+    frame_.count(1);
+}
+
+void ClientReport::printInMargin(const std::string& text) {
+    printLine(Margin + text);
+}
+
+// An empty line and the terminated text, with no line end.
+void ClientReport::printTerminatedLine() {
+    frame_.output.line("");
+    frame_.terminatedLine();
+}
+
+}  // namespace velmo

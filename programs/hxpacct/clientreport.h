@@ -1,0 +1,80 @@
+// One run of the client time history report: the options, the category range, the scan of the
+// master in client and job order with the sums of each client and job, and the printed client
+// and job sections.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "frame/recordfile.h"
+#include "programs/hxpacct/employeetable.h"
+#include "programs/hxpacct/sectionsums.h"
+#include "report/categoryrange.h"
+#include "report/reportframe.h"
+
+namespace velmo {
+
+class ClientReport {
+  public:
+    explicit ClientReport(Program& program);
+
+    // The program's own work after start-up; ends by starting the next program.
+    [[noreturn]] void run();
+    // The exit step of the error trap: every file closed.
+    void closeFiles();
+
+  private:
+    // What a section prints: a client's figures or a job's.
+    enum class Section { Client, Job };
+
+    [[noreturn]] void leave(const std::string& next);
+    void readOptions();
+    void readCategoryRange();
+    void runReport();
+    void openFiles();
+    void fillEmployeeTable();
+    void closeReportFiles();
+    void readRunControl();
+    void printOwnHeading();
+
+    int16_t masterOperation(int16_t operation);
+    void checkRecord();
+    void accumulate();
+    void finish();
+
+    void printClientSection();
+    void printJobSection();
+    bool printCategoryLines(Section section);
+    bool printTotalsBlock(Section section);
+    bool printEmployeeLines(Section section);
+    bool roomFor(int lines, Section section);
+    using Names = std::unordered_map<std::string, std::string>;
+    const std::string& nameOf(Names& names, FileSlot& file, Field codeField, Field nameField,
+                              const std::string& code);
+    void printClientLine();
+    void printJobLine();
+    void printLine(const std::string& text);
+    void printInMargin(const std::string& text);
+    void printTerminatedLine();
+    void showProgress(const std::string& text, const Colours& colours);
+
+    Program& program_;
+    RecordFileLayer layer_;
+    FileSlot master_, client_, job_, employee_, billingCategory_, runControl_, billingControl_;
+    ReportFrame frame_;
+
+    bool jobDetail_ = false;
+    std::string firstCode_, lastCode_;
+    CategoryRange categories_;
+    std::string monthName_;
+    EmployeeTable employees_;
+    Names categoryNames_, employeeNames_;
+    SectionSums clientByCategory_, jobByCategory_, clientByEmployee_, jobByEmployee_;
+
+    bool clientCurrent_ = false;
+    std::string currentClient_ = "    ", currentJob_ = "    ";
+    bool newClient_ = false;
+    bool anythingAccumulated_ = false;
+};
+
+}  // namespace velmo

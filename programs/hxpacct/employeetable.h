@@ -1,0 +1,30 @@
+// The employees of the client report in code order, each with the slot of its sums. The table
+// grows with every employee the master names, so that no employee's figures are ever added to
+// another's, whatever the size of the master.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+class EmployeeTable {
+  public:
+    // The slot of the employee found by binary search; an employee not in the table yet is
+    // inserted at its place in code order and given the next slot.
+    int slotOf(const std::string& code);
+    int count() const { return static_cast<int>(entries_.size()); }
+    const std::string& codeOf(int slot) const { return codes_[static_cast<size_t>(slot)]; }
+    // The slots given, in the code order of their employees.
+    std::vector<int> inCodeOrder(std::vector<int> slots) const;
+
+  private:
+    struct Entry {
+        std::string code;
+        int slot;
+    };
+    std::vector<Entry> entries_;                     // in code order
+    std::vector<std::string> codes_{std::string()};  // by slot; slot 0 is the empty code
+};
+
+}  // namespace velmo

@@ -1,0 +1,43 @@
+// The sums of one section of the client report (a client or a job), by billing category index
+// or by employee slot: month and year-to-date hours (32-bit) and payroll (64-bit). Index 0
+// holds the section's total. The sums remember which indexes were added to, so that printing
+// and clearing visit those alone.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace velmo {
+
+// The figures of one master record, as read.
+struct RecordFigures {
+    double monthHours = 0;
+    double monthPayroll = 0;
+    double yearHours = 0;
+    double yearPayroll = 0;
+};
+
+struct Figures {
+    float monthHours = 0;
+    double monthPayroll = 0;
+    float yearHours = 0;
+    double yearPayroll = 0;
+};
+
+class SectionSums {
+  public:
+    // Adds a record's figures to the index and to the total.
+    void add(int index, const RecordFigures& record);
+    const Figures& total() const { return sums_[0]; }
+    const Figures& at(int index) const { return sums_[static_cast<size_t>(index)]; }
+    // The indexes added to since the last clearing, in ascending order.
+    std::vector<int> usedIndexes() const;
+    void clear();
+
+  private:
+    std::vector<Figures> sums_ = std::vector<Figures>(1);
+    std::vector<char> used_ = std::vector<char>(1);
+    std::vector<int> usedIndexes_;
+};
+
+}  // namespace velmo

@@ -1,0 +1,73 @@
+// The eight record tests.
+#include "programs/hxucheck/recordtests.h"
+
+#include <algorithm>
+
+#include "support/records/recordservice.h"
+
+namespace velmo {
+
+namespace {
+
+std::string field(const std::string& record, Field at) {
+    return record.substr(static_cast<size_t>(at.start - 1), static_cast<size_t>(at.width));
+}
+
+bool printable(const std::string& record) {
+    if (record[0] == '\0') return false;
+    return std::all_of(record.begin(), record.end(), [](char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return code >= 32 && code <= 126;
+    });
+}
+
+bool allDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Characters only: a field with two points or an inner minus sign passes.
+bool amountCharacters(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == ' ' || c == '-';
+    });
+}
+
+// The four amount fields, which lie side by side.
+constexpr Field AmountFields{TimeHistoryRecord::MonthHours.start, 42};
+
+}  // namespace
+
+RecordTests::RecordTests(RecordFileLayer& layer, FileSlot& client, FileSlot& job,
+                         FileSlot& category, bool allFields)
+    : layer_(layer), client_(client), job_(job), category_(category), allFields_(allFields) {}
+
+bool RecordTests::found(FileSlot& slot, std::map<std::string, bool>& known,
+                        const std::string& key) {
+    const auto [entry, added] = known.try_emplace(key, false);
+    if (added) entry->second = layer_.perform(slot, op::Find) == 0;
+    return entry->second;
+}
+
+std::string RecordTests::reasonFor(const std::string& record) {
+    using namespace TimeHistoryRecord;
+    if (!printable(record)) return reason::Unprintable;
+    const std::string status = field(record, BillingStatus);
+    if (status != "B" && status != "N") return reason::BillingStatus;
+    if (!allFields_) return {};
+
+    const std::string client = field(record, ClientCode), job = field(record, JobNumber),
+                      category = field(record, BillingCategory);
+    client_.set(ClientRecord::ClientCode, client);
+    if (!found(client_, clients_, client)) return reason::NoClient;
+    if (!allDigits(job)) return reason::JobCharacter;
+    job_.set(JobRecord::ClientCode, client);
+    job_.set(JobRecord::JobNumber, job);
+    if (!found(job_, jobs_, client + job)) return reason::NoJob;
+    if (!allDigits(category)) return reason::CategoryCharacter;
+    category_.set(BillingCategoryRecord::CategoryNumber, category);
+    if (!found(category_, categories_, category)) return reason::NoCategory;
+    if (!amountCharacters(field(record, AmountFields))) return reason::Amounts;
+    return {};
+}
+
+}  // namespace velmo

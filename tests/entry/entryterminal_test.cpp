@@ -1,0 +1,86 @@
+// Field entry on a real terminal: ENTRYTST under tmux with the ncurses back-end shows, for the
+// same keys, the screen and cursor that the headless terminal shows, hidden echo included.
+#include <gtest/gtest.h>
+
+#include "tests/kit/scenario.h"
+#include "tests/kit/tmux.h"
+
+namespace velmo {
+namespace {
+
+// Rows without their trailing blanks (tmux keeps those only where a program wrote them).
+std::string visible(const std::string& rows) {
+    std::string result, line;
+    for (char c : rows) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        result += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        line.clear();
+    }
+    return result;
+}
+
+std::string rowsOf(const std::string& snapshot) {
+    return visible(snapshot.substr(0, snapshot.rfind("cursor ")));
+}
+
+// "ROW COL" of a snapshot's cursor line.
+std::string cursorOf(const std::string& snapshot) {
+    std::istringstream line(snapshot.substr(snapshot.rfind("cursor ")));
+    std::string word, row, column;
+    line >> word >> row >> column;
+    return row + " " + column;
+}
+
+TEST(EntryTerminal, TypingLooksAsOnTheHeadlessScreen) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    Scenario scenario;
+    HandOverArea area = scenario.menuArea();
+    area.ReportOptions = "screen=TEST";
+    scenario.writeHandOver(area);
+    const std::string program = std::string(VELMO_FIXTURE_DIR) + "/ENTRYTST";
+    scenario.setKeys(
+        "snap START \"3\" Enter \"1\" Enter Enter \"ab\" Left Ins \"c\" snap INSERT Enter \"42\" "
+        "Enter \"secret\" snap HIDDEN Esc");
+    const RunResult headless = scenario.run(program);
+    ASSERT_EQ(headless.status, 0) << headless.err;
+
+    // The written hand-over file is the one the headless run started from.
+    scenario.writeHandOver(area);
+    TmuxSession tmux(scenario.folder());
+    tmux.start(
+        "env LANG=C.UTF-8 VELMO_TERMINAL=curses VELMO_CHAIN=stop VELMO_CLOCK=1987-12-21T09:30:00"
+        " VELMO_HANDOVER=" +
+        scenario.handOverPath() + " " + program + " 2>" + scenario.folder() + "/err; echo $? >" +
+        scenario.folder() + "/status");
+    const auto cursor = [&] { return tmux.query("#{cursor_y} #{cursor_x}"); };
+    const auto fromZero = [](const std::string& rowColumn) {
+        std::istringstream in(rowColumn);
+        int row = 0, column = 0;
+        in >> row >> column;
+        return std::to_string(row - 1) + " " + std::to_string(column - 1) + "\n";
+    };
+
+    EXPECT_EQ(visible(tmux.awaitText("<F9>=Completed")), rowsOf(scenario.snapshot("START")));
+    for (const char* key : {"3", "Enter", "1", "Enter", "Enter", "a", "b", "Left", "IC", "c"})
+        tmux.sendKey(key);
+    EXPECT_EQ(visible(tmux.awaitText("Code                   00ACB")),
+              rowsOf(scenario.snapshot("INSERT")));
+    EXPECT_EQ(cursor(), fromZero(cursorOf(scenario.snapshot("INSERT"))));
+    for (const char* key : {"Enter", "4", "2", "Enter", "s", "e", "c", "r", "e", "t"})
+        tmux.sendKey(key);
+    EXPECT_EQ(visible(tmux.awaitText("Number (1-9999)        0042")),
+              rowsOf(scenario.snapshot("HIDDEN")));
+    EXPECT_EQ(tmux.capture().find("secret"), std::string::npos);
+    EXPECT_EQ(cursor(), fromZero(cursorOf(scenario.snapshot("HIDDEN"))));
+    tmux.sendKey("Escape");
+    for (int i = 0; i < 500 && !std::filesystem::exists(scenario.folder() + "/status"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(readFile(scenario.folder() + "/status"), "0\n")
+        << readFile(scenario.folder() + "/err");
+}
+
+}  // namespace
+}  // namespace velmo
