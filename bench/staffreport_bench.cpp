@@ -1,36 +1,28 @@
 // The employee time history report run whole, headless, to the report file, over a master of
 // 32,767 records (200 employees, 40 billing categories); beside it plain SQLite summing the same
-// figures by employee and category from a table of the same records, in the same run.
+// figures by employee and category in one query over a table of the same records, each a fresh
+// process on the files loaded beforehand, in the same rounds.
 #include "bench/reportbench.h"
+#include "bench/wholerun.h"
 
-namespace velmo {
-namespace {
-
-using namespace bench;
-
-const ReportFolder& folder() {
-    static const ReportFolder made("HXPSTAF", "      S");
-    return made;
+int main(int argc, char** argv) {
+    using namespace velmo::bench;
+    const int rounds = roundsFrom(argc, argv, 7);
+    const ReportFolder folder("HXPSTAF", "      S");
+    const std::string plain = folder.top() + "/plain.db";
+    prepareWith({benchTool(), "load-figures", plain, folder.top() + "/THMASTER.txt"});
+    const std::vector<std::string> settings{"VELMO_HANDOVER=" + folder.top() + "/HANDOVER.001",
+                                            "VELMO_TERMINAL=headless",
+                                            "VELMO_KEYS=" + folder.top() + "/keys",
+                                            "VELMO_CLOCK=1987-12-21T09:30:00", "VELMO_CHAIN=stop"};
+    Row row{"HXPSTAF, 32,767 records, headless, to the report file",
+            "plain SQLite, one summing query",
+            {},
+            {}};
+    for (int round = 0; round < rounds; ++round) {
+        row.program.push_back(timedRun({binary("HXPSTAF")}, settings));
+        row.plain.push_back(timedRun({benchTool(), "report", plain}));
+    }
+    printRows({row}, rounds);
+    return 0;
 }
-
-void BM_EmployeeReportWholeRun(benchmark::State& state) {
-    const ReportFolder& report = folder();
-    for (auto _ : state) report.runReport();
-    state.counters["records"] = Records;
-}
-BENCHMARK(BM_EmployeeReportWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_SqliteSumsByEmployeeAndCategory(benchmark::State& state) {
-    static sqlite3* db =
-        sqliteMaster(folder().top(), "CREATE INDEX by_employee ON master(employee, category);");
-    stepThrough(state, db,
-                "SELECT employee, category, status, sum(month_hours), sum(month_payroll), "
-                "sum(year_hours), sum(year_payroll) FROM master "
-                "GROUP BY employee, category, status ORDER BY employee, category");
-}
-BENCHMARK(BM_SqliteSumsByEmployeeAndCategory)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-}  // namespace
-}  // namespace velmo
-
-BENCHMARK_MAIN();

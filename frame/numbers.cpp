@@ -36,30 +36,33 @@ class NumberScanner {
 // A value rounded to a number of significant digits: digits d1 d2 ... (no trailing zeros) and
 // the power of ten of d1. Zero has no digits.
 struct Decimal {
-    std::string digits;
+    char digits[24] = {};
+    int count = 0;
     int exponent = 0;
+    std::string_view view() const { return std::string_view(digits, static_cast<size_t>(count)); }
 };
 
 // The value in scientific form with a number of significant digits, correctly rounded (the same
-// text as the C library's "%.*e", made without its locale and format machinery).
-std::string scientific(double magnitude, int significant) {
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                   std::chars_format::scientific, significant - 1)
-                         .ptr;
-    return std::string(buffer, end);
+// text as the C library's "%.*e", made without its locale and format machinery), into `buffer`;
+// its end.
+char* scientific(double magnitude, int significant, char (&buffer)[64]) {
+    return std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                         std::chars_format::scientific, significant - 1)
+        .ptr;
 }
 
 Decimal decimalOf(double magnitude, int significant) {
     Decimal result;
     if (magnitude == 0) return result;
-    const std::string text = scientific(magnitude, significant);
-    const char* c = text.c_str();
-    for (; *c != '\0' && *c != 'e'; ++c) {
-        if (isDigit(*c)) result.digits += *c;
+    char text[64];
+    const char* const end = scientific(magnitude, significant, text);
+    const char* c = text;
+    for (; c != end && *c != 'e'; ++c) {
+        if (isDigit(*c) && result.count < static_cast<int>(sizeof result.digits))
+            result.digits[result.count++] = *c;
     }
-    result.exponent = *c == 'e' ? std::atoi(c + 1) : 0;
-    while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
+    if (c != end) std::from_chars(c + 1 + (c[1] == '+'), end, result.exponent);
+    while (result.count > 0 && result.digits[result.count - 1] == '0') --result.count;
     return result;
 }
 
@@ -67,9 +70,10 @@ Decimal decimalOf(double magnitude, int significant) {
 // same number of its type; the value rounded to `precision` digits when none does.
 Decimal shortestDecimal(double magnitude, int precision, bool single) {
     for (int significant = 1; significant < precision; ++significant) {
-        const std::string text = scientific(magnitude, significant);
-        const bool same = single ? std::strtof(text.c_str(), nullptr) == static_cast<float>(magnitude)
-                                 : std::strtod(text.c_str(), nullptr) == magnitude;
+        char text[64];
+        *scientific(magnitude, significant, text) = '\0';
+        const bool same = single ? std::strtof(text, nullptr) == static_cast<float>(magnitude)
+                                 : std::strtod(text, nullptr) == magnitude;
         if (same) return decimalOf(magnitude, significant);
     }
     return decimalOf(magnitude, precision);
@@ -78,8 +82,7 @@ Decimal shortestDecimal(double magnitude, int precision, bool single) {
 // The digit at a power of ten of a decimal ('0' outside its digits).
 char digitAt(const Decimal& decimal, int power) {
     const int index = decimal.exponent - power;
-    return index >= 0 && index < static_cast<int>(decimal.digits.size()) ? decimal.digits[index]
-                                                                         : '0';
+    return index >= 0 && index < decimal.count ? decimal.digits[index] : '0';
 }
 
 // The text of a value in the digits of a decimal: plain form as long as it needs no more than
@@ -87,17 +90,18 @@ char digitAt(const Decimal& decimal, int power) {
 std::string decimalText(double value, const Decimal& decimal, int precision) {
     std::string text = std::signbit(value) && value != 0 ? "-" : " ";
     if (!std::isfinite(value)) return text + (std::isnan(value) ? "NAN" : "INF");
-    if (decimal.digits.empty()) return text + "0";
-    const int count = static_cast<int>(decimal.digits.size());
+    if (decimal.count == 0) return text + "0";
+    const std::string_view digits = decimal.view();
+    const int count = decimal.count;
     const int e = decimal.exponent;
     if (e >= 0 && e + 1 <= precision) {
         for (int power = e; power >= 0; --power) text += digitAt(decimal, power);
-        if (count > e + 1) text += "." + decimal.digits.substr(e + 1);
+        if (count > e + 1) (text += '.') += digits.substr(static_cast<size_t>(e + 1));
     } else if (e < 0 && -e - 1 + count <= precision) {
-        text += "." + std::string(-e - 1, '0') + decimal.digits;
+        ((text += '.') += std::string(static_cast<size_t>(-e - 1), '0')) += digits;
     } else {
-        text += decimal.digits.substr(0, 1);
-        if (count > 1) text += "." + decimal.digits.substr(1);
+        text += digits.substr(0, 1);
+        if (count > 1) (text += '.') += digits.substr(1);
         char exponent[16];
         std::snprintf(exponent, sizeof exponent, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
         text += exponent;
@@ -115,6 +119,27 @@ std::string numberField(double value, int width, bool single) {
     }
     if (static_cast<int>(text.size()) > width) return text.substr(0, width);
     return std::string(width - text.size(), ' ') + text;
+}
+
+// Room for the amount text of any finite double: a sign, 309 whole digits, the point and two.
+constexpr size_t AmountTextRoom = 320;
+
+// The amount text of a finite value into `text`; its length.
+size_t amountDigits(double amount, char (&text)[AmountTextRoom]) {
+    // The sum is taken in its 16-digit decimal form, so that a binary value just below a whole
+    // cent (1.145 + 0.005 = 1.1499999999999999) counts as the cent it stands for.
+    const Decimal sum = decimalOf(std::fabs(amount) + 0.005, DoubleDigits);
+    size_t length = 0;
+    if (amount < 0) text[length++] = '-';
+    if (sum.exponent < 0) {
+        text[length++] = '0';
+    } else {
+        for (int power = sum.exponent; power >= 0; --power) text[length++] = digitAt(sum, power);
+    }
+    text[length++] = '.';
+    text[length++] = digitAt(sum, -1);
+    text[length++] = digitAt(sum, -2);
+    return length;
 }
 
 }  // namespace
@@ -162,23 +187,17 @@ double readNumber(std::string_view text) {
 
 std::string AmountText(double amount) {
     if (!std::isfinite(amount)) return shortestText(amount);
-    // The sum is taken in its 16-digit decimal form, so that a binary value just below a whole
-    // cent (1.145 + 0.005 = 1.1499999999999999) counts as the cent it stands for.
-    const Decimal sum = decimalOf(std::fabs(amount) + 0.005, DoubleDigits);
-    std::string text = amount < 0 ? "-" : "";
-    if (sum.exponent < 0) {
-        text += "0";
-    } else {
-        for (int power = sum.exponent; power >= 0; --power) text += digitAt(sum, power);
-    }
-    return text + "." + digitAt(sum, -1) + digitAt(sum, -2);
+    char text[AmountTextRoom];
+    return std::string(text, amountDigits(amount, text));
 }
 
 std::optional<std::string> amountField(double amount, int width) {
     if (!std::isfinite(amount)) return std::nullopt;
-    const std::string text = AmountText(amount);
-    if (static_cast<int>(text.size()) > width) return std::nullopt;
-    return std::string(width - text.size(), ' ') + text;
+    char text[AmountTextRoom];
+    const size_t length = amountDigits(amount, text);
+    if (static_cast<int>(length) > width) return std::nullopt;
+    std::string field(static_cast<size_t>(width) - length, ' ');
+    return field.append(text, length);
 }
 
 std::string shortestText(float value) {

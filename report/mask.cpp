@@ -1,6 +1,7 @@
 // Printing values through format masks.
 #include "report/mask.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -74,13 +75,12 @@ MaskItem itemAt(std::string_view mask, size_t position) {
     return item;
 }
 
-std::string withCommaGroups(const std::string& digits) {
-    std::string grouped;
+// The whole digits with a comma before each group of three from the right, appended to `out`.
+void appendWithCommaGroups(std::string& out, std::string_view digits) {
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
     }
-    return grouped;
 }
 
 // The value moved off an exact half at the given decimals, away from zero, so that the
@@ -96,18 +96,13 @@ double awayFromHalf(double value, int decimals) {
     return value;
 }
 
-// The correctly rounded fixed-point text, as printf's "%.*f" gives it. Most figures fit the
-// small buffer; the largest double needs its 309 whole digits, the point and the decimals.
-std::string fixedDigits(double magnitude, int decimals) {
-    char small[64];
-    auto end =
-        std::to_chars(small, small + sizeof small, magnitude, std::chars_format::fixed, decimals);
-    if (end.ec == std::errc()) return std::string(small, end.ptr);
-    std::string text(static_cast<size_t>(312 + decimals), '\0');
-    end = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed,
-                        decimals);
-    text.resize(static_cast<size_t>(end.ptr - text.data()));
-    return text;
+// The value in fixed form with the given decimals, correctly rounded (the text of the C
+// library's "%.*f"), into `room`; empty when it does not fit there.
+std::string_view fixedDigits(double magnitude, int decimals, char* room, size_t size) {
+    const auto [end, failure] =
+        std::to_chars(room, room + size, magnitude, std::chars_format::fixed, decimals);
+    if (failure != std::errc()) return {};
+    return std::string_view(room, static_cast<size_t>(end - room));
 }
 
 }  // namespace
@@ -115,21 +110,40 @@ std::string fixedDigits(double magnitude, int decimals) {
 std::string formatNumberField(double value, int width, int decimals, bool commas) {
     if (!std::isfinite(value)) return "%" + std::string(std::isnan(value) ? "NAN" : "INF");
     const double rounded = awayFromHalf(value, decimals);
-    const std::string digits = fixedDigits(std::fabs(rounded), decimals);
+    // Room for the 309 whole digits of the largest double, the point and the decimals.
+    char room[384];
+    std::string larger;
+    char* into = room;
+    size_t size = sizeof room;
+    if (decimals > 60) {
+        larger.resize(320 + static_cast<size_t>(decimals));
+        into = larger.data();
+        size = larger.size();
+    }
+    const std::string_view digits = fixedDigits(std::fabs(rounded), decimals, into, size);
     // A negative value keeps its sign also when it rounds to zero.
     const bool negative = value < 0;
 
     const size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : digits.substr(point);
-    if (commas) whole = withCommaGroups(whole);
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : digits.substr(point);
 
-    std::string text = (negative ? "-" : "") + whole + fraction;
-    if (static_cast<int>(text.size()) > width && whole == "0" && !fraction.empty()) {
-        text = (negative ? "-" : "") + fraction;  // no room for the zero before the point
+    std::string text;
+    text.reserve(static_cast<size_t>(std::max(width, 0)) + digits.size() + digits.size() / 3 + 2);
+    if (negative) text += '-';
+    if (whole == "0" && !fraction.empty() &&
+        static_cast<int>(text.size() + whole.size() + fraction.size()) > width) {
+        // no room for the zero before the point
+    } else if (commas) {
+        appendWithCommaGroups(text, whole);
+    } else {
+        text += whole;
     }
+    text += fraction;
     if (static_cast<int>(text.size()) > width) return "%" + text;
-    return std::string(width - text.size(), ' ') + text;
+    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values) {

@@ -88,6 +88,20 @@ void DataFile::readSlots(long slot, std::string& bytes) const {
     }
 }
 
+void DataFile::readAvailableSlots(long first, std::string& bytes) const {
+    const off_t at = static_cast<off_t>(first - 1) * recordLength_;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fileSystem().pread(fd_, bytes.data() + done, bytes.size() - done,
+                                             at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throwSystemError("cannot read " + path_);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done - done % static_cast<size_t>(recordLength_));
+}
+
 void DataFile::writeSlot(long slot, const std::string& bytes) {
     if (!writable_) {
         errno = EACCES;

@@ -34,6 +34,9 @@ class DataFile {
     void readSlot(long slot, std::string& bytes) const;
     // Reads bytes.size() bytes from slot n on (whole slots); throws 230 beyond the end.
     void readSlots(long first, std::string& bytes) const;
+    // Reads up to bytes.size() bytes from slot n on and keeps the whole slots read (fewer at
+    // the end of the file).
+    void readAvailableSlots(long first, std::string& bytes) const;
     void writeSlot(long slot, const std::string& bytes);
     void sync();
     void truncateTo(long slots);

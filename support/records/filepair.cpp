@@ -84,6 +84,9 @@ void FilePair::open(const std::string& base, bool batched) {
             index_.setBuilding(true);
             index_.commit();
             index_.begin();
+            // The recovery above replayed the redo log under this lock, and a batch writes
+            // none: its lookups leave it out.
+            index_.lookWithoutRedo(true);
         }
     } catch (...) {
         index_.rollback();
@@ -174,6 +177,7 @@ void FilePair::build(const std::string& base, const IndexDefinition& block, bool
     batched_ = batched;
     batchLocked_ = batched;
     if (batched) {
+        index_.lookWithoutRedo(true);
         batchToken_ = static_cast<int64_t>(++nextToken_);
     } else {
         data_.unlock();
@@ -188,6 +192,10 @@ void FilePair::close() {
     auto release = [this] {
         endReadPass();
         batch_ = BatchSlots();
+        batchKeys_.clear();
+        batchSlots_.reset();
+        batchFreeEmpty_ = false;
+        deferredVersions_.clear();
         index_.rollback();
         if (batchLocked_) data_.unlock();
         if (batchHeld_) data_.releaseHold();
@@ -203,6 +211,7 @@ void FilePair::close() {
             // The records are on disk before the index that counts them says the batch is done.
             writeBatchSlots();
             data_.sync();
+            writeDeferredVersions();
             index_.setBuilding(false);
             index_.commit();
         } else if (data_.writable()) {
@@ -228,6 +237,10 @@ void FilePair::discardBatch() {
         return;
     }
     batch_ = BatchSlots();
+    batchKeys_.clear();
+    batchSlots_.reset();
+    batchFreeEmpty_ = false;
+    deferredVersions_.clear();
     index_.rollback();
     try {
         // As the recovery of a batch that died: the records it wrote past the old end go.
@@ -287,12 +300,18 @@ int16_t FilePair::read(int key, Lookup lookup) {
         keyBytes = keyOf(definition(), key, current_->image);
         slot = current_->slot;
     }
+    if (findsCurrentInBatch(key, lookup)) {
+        buffer_ = current_->image;
+        return 0;
+    }
     beginReadIfPassing();
     std::optional<FoundRecord> found;
     {
         PairLock lock(data_, false, !holdsLock());
-        found = index_.find(key, lookup, keyBytes, slot);
+        found = batchKeysFor(key, lookup) ? batchKeys_.find(keyBytes)
+                                          : index_.find(key, lookup, keyBytes, slot, holdsLock());
         if (found) {
+            applyDeferredVersion(*found);
             take(*found);
             // Walks go from the key of the record read: a slot whose bytes do not carry the
             // key the index holds would send them round in circles or past records.
@@ -306,15 +325,77 @@ int16_t FilePair::read(int key, Lookup lookup) {
     return found ? 0 : status::NotFound;
 }
 
+bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
+    return batched_ && key == 0 && lookup == Lookup::Exact && current_ && current_->live &&
+           current_->group == batchToken_ && sameKey(definition(), 0, buffer_, current_->image);
+}
+
+int64_t FilePair::newVersion(long slot, int64_t current) {
+    if (!batched_ && !group_) {
+        index_.setVersion(slot, current + 1);
+        return current + 1;
+    }
+    const size_t at = static_cast<size_t>(slot);
+    if (deferredVersions_.size() <= at) deferredVersions_.resize(at + 1, 0);
+    // The first rewrite gives the record its one new version; the later ones keep it (the
+    // version read back in the batch or group is already the new one).
+    if (deferredVersions_[at] == 0) deferredVersions_[at] = current + 1;
+    return deferredVersions_[at];
+}
+
+std::optional<std::pair<long, int64_t>> FilePair::lowestFree() {
+    if (batched_ && batchFreeEmpty_) return std::nullopt;
+    auto free = index_.lowestFree();
+    batchFreeEmpty_ = batched_ && !free;
+    return free;
+}
+
+long FilePair::slotCount() {
+    if (!batched_) return index_.slotCount();
+    if (!batchSlots_) batchSlots_ = index_.slotCount();
+    return *batchSlots_;
+}
+
+bool FilePair::batchKeysFor(int key, Lookup lookup) {
+    if (!batched_ || key != 0 || lookup != Lookup::Exact) return false;
+    if (!batchKeys_.loaded()) batchKeys_.load(index_);
+    return true;
+}
+
+void FilePair::applyDeferredVersion(FoundRecord& found) const {
+    const size_t at = static_cast<size_t>(found.slot);
+    if (at < deferredVersions_.size() && deferredVersions_[at] != 0)
+        found.version = deferredVersions_[at];
+}
+
+void FilePair::writeDeferredVersions() {
+    // Each deferred version is the index's + 1: a run of neighbouring slots is one change.
+    const size_t end = deferredVersions_.size();
+    for (size_t first = 0; first < end; ++first) {
+        if (deferredVersions_[first] == 0) continue;
+        size_t last = first;
+        while (last + 1 < end && deferredVersions_[last + 1] != 0) ++last;
+        index_.raiseVersions(static_cast<long>(first), static_cast<long>(last));
+        first = last;
+    }
+    deferredVersions_.clear();
+}
+
 void FilePair::beginReadIfPassing() {
     if (!readsGrouped_ || holdsLock()) return;
     data_.lockAfterWaiters(false);
     try {
         index_.beginRead();
+        // Nobody writes while the pass holds the lock: without redo rows now, its lookups can
+        // leave the redo log out.
+        index_.lookWithoutRedo(!index_.hasRedoRows());
     } catch (...) {
+        index_.rollback();
+        index_.lookWithoutRedo(false);
         data_.unlock();
         throw;
     }
+    heldSlots_.clear();
     pass_ = ReadPass{std::chrono::steady_clock::now(), 0};
 }
 
@@ -326,6 +407,8 @@ void FilePair::endReadPass() {
     if (!pass_) return;
     // The read transaction ends before the lock: the order in which every read takes them.
     index_.rollback();
+    index_.lookWithoutRedo(false);
+    heldSlots_.clear();
     data_.unlock();
     pass_.reset();
 }
@@ -338,9 +421,19 @@ void FilePair::requireBatch() {
 }
 
 void FilePair::readImage(long slot, std::string& image) {
+    if (group_) {
+        const auto written = group_->slots.find(slot);
+        if (written != group_->slots.end())
+            image = written->second;
+        else
+            heldSlots_.read(data_, slot, image);
+        return;
+    }
     const size_t length = static_cast<size_t>(recordLength());
     if (batchCopy() && static_cast<size_t>(slot) * length <= batch_.records.size())
         image.assign(batch_.records, static_cast<size_t>(slot - 1) * length, length);
+    else if (pass_)
+        heldSlots_.read(data_, slot, image);
     else
         data_.readSlot(slot, image);
 }
@@ -392,16 +485,16 @@ void FilePair::writeBatchSlots() {
 }
 
 void FilePair::replayRedo(bool force) {
-    const std::vector<RedoRow> rows = index_.redoRows();
-    if (rows.empty()) return;
-    bool ours = !force && completedToken_ != 0;
-    for (const RedoRow& row : rows) ours = ours && row.token == completedToken_;
-    if (!ours) {
-        // Another process (or a failed write of ours) may have stopped before its slot was
-        // written or synced: write every image again.
-        for (const RedoRow& row : rows) data_.writeSlot(row.slot, row.image);
-        data_.sync();
+    if (!index_.hasRedoRows()) return;
+    // Rows of this process's last finished write only: their slots are written and synced.
+    if (!force && completedToken_ != 0 && !index_.hasRedoRowsBesides(completedToken_)) {
+        index_.clearRedo();
+        return;
     }
+    // Another process (or a failed write of ours) may have stopped before its slot was written
+    // or synced: every image is written again.
+    for (const RedoRow& row : index_.redoRows()) data_.writeSlot(row.slot, row.image);
+    data_.sync();
     index_.clearRedo();
 }
 
@@ -479,15 +572,15 @@ int16_t FilePair::write(Change change) {
     return 0;
 }
 
-// One write of a group: its changes and its redo row join the group's transaction; the slot is
-// written when the group ends. The first write of a group takes the lock, so another station's
-// change since this program's read is still seen (status 80); within the group nobody else
-// can write.
+// One write of a group: its changes join the group's transaction; its redo row and version
+// go in when the group ends, and the slot is written once that is committed. The first write
+// of a group takes the lock, so another station's change since this program's read is still
+// seen (status 80); within the group nobody else can write.
 template <typename Change>
 int16_t FilePair::writeInGroup(Change change) {
     if (!group_) beginGroup();
-    const int16_t result = changeInSavepoint(
-        change, [this] { index_.putRedo(pending_.slot, pending_.image, group_->token); });
+    requireGroup();
+    const int16_t result = changeInSavepoint(change, [] {});
     if (result != 0) return result;
     group_->slots[pending_.slot] = pending_.image;
     if (++group_->writes >= MaxGroupWrites) endGroup();
@@ -507,17 +600,24 @@ void FilePair::beginGroup() {
         batchHeld_ = false;
         throw;
     }
+    heldSlots_.clear();
+    // The redo log is empty until the group's end: its lookups leave it out, and the images
+    // the group wrote come from the group itself.
+    index_.lookWithoutRedo(true);
     group_ = Group{static_cast<int64_t>(++nextToken_), std::chrono::steady_clock::now(), 0, {}};
 }
 
 void FilePair::endGroup() {
     if (!group_) return;
+    requireGroup();
     try {
         // A crash before the commit leaves the old records; after it, the redo rows let the
         // next write or open put the slots in place.
+        for (const auto& [slot, image] : group_->slots) index_.putRedo(slot, image, group_->token);
+        writeDeferredVersions();
         index_.commit();
         completedToken_ = 0;
-        for (const auto& [slot, image] : group_->slots) data_.writeSlot(slot, image);
+        heldSlots_.write(data_, group_->slots);
         data_.sync();
         completedToken_ = group_->token;
     } catch (...) {
@@ -539,8 +639,19 @@ void FilePair::endGroupsIfDue() {
     if (group_ && now - group_->started >= MaxGroupTime) endGroup();
 }
 
+// A group whose transaction SQLite rolled back after a failure is given up: its redo rows and
+// versions would each commit alone, without the changes of its writes.
+void FilePair::requireGroup() {
+    if (index_.inTransaction()) return;
+    releaseGroup();
+    throwDamaged(indexPath() + ": the group of writes was given up after a failure");
+}
+
 void FilePair::releaseGroup() {
     index_.rollback();
+    index_.lookWithoutRedo(false);
+    heldSlots_.clear();
+    deferredVersions_.clear();
     data_.unlock();
     if (batchHeld_) data_.releaseHold();
     batchHeld_ = false;
@@ -579,17 +690,20 @@ void FilePair::reopen() {
 }
 
 int16_t FilePair::add() {
-    return write([this]() -> int16_t {
+    const int16_t result = write([this]() -> int16_t {
         const std::string& image = buffer_;
-        if (index_.holderOfKey0(keyOf(definition(), 0, image))) return status::Duplicate;
+        const std::string key0 = keyOf(definition(), 0, image);
+        if (batchKeys_.loaded() ? batchKeys_.find(key0).has_value()
+                                : index_.holderOfKey0(key0).has_value())
+            return status::Duplicate;
         long slot;
         int64_t version = 1;
-        if (const auto free = index_.lowestFree()) {
+        if (const auto free = lowestFree()) {
             slot = free->first;
             version = free->second + 1;
             index_.removeFree(slot);
         } else {
-            slot = index_.slotCount() + 1;
+            slot = slotCount() + 1;
             if (slot > MaxRecords)
                 throw RecordError(FileFullError, 0,
                                   data_.path() + " holds " + std::to_string(MaxRecords) +
@@ -601,6 +715,10 @@ int16_t FilePair::add() {
         pending_ = Pending{slot, version, image, true, {}};
         return 0;
     });
+    if (result == 0 && batchKeys_.loaded())
+        batchKeys_.put(keyOf(definition(), 0, pending_.image), pending_.slot, pending_.version);
+    if (result == 0 && batchSlots_ && pending_.slot > *batchSlots_) batchSlots_ = pending_.slot;
+    return result;
 }
 
 // Status 80 when the current record's version or bytes moved since this program read it;
@@ -612,45 +730,53 @@ int16_t FilePair::changedByOthers(std::string& onDisk) {
         onDisk = current_->image;
         return 0;
     }
-    const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
+    std::optional<FoundRecord> found = index_.bySlot(current_->slot);
+    if (found) applyDeferredVersion(*found);
     if (!found || found->version != current_->version) return status::Changed;
     if (found->redoImage)
         onDisk = *found->redoImage;
     else
-        data_.readSlot(current_->slot, onDisk);
+        readImage(current_->slot, onDisk);
     return onDisk == current_->image ? 0 : status::Changed;
 }
 
 int16_t FilePair::rewrite() {
     if (!current_ || !current_->live) return status::NotFound;
-    return write([this]() -> int16_t {
+    const std::string oldKey0 = batchKeys_.loaded() ? keyOf(definition(), 0, current_->image) : "";
+    const int16_t result = write([this]() -> int16_t {
         std::string old;
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
         const std::string& image = buffer_;
-        const std::string key0 = keyOf(definition(), 0, image);
-        if (key0 != keyOf(definition(), 0, old)) {
-            const auto holder = index_.holderOfKey0(key0);
+        if (!sameKey(definition(), 0, image, old)) {
+            const auto holder = index_.holderOfKey0(keyOf(definition(), 0, image));
             if (holder && *holder != slot) return status::KeyHeld;
         }
+        // A key that stays as it was needs no change in the index.
         for (int key = 0; key < index_.keyCount(); ++key) {
-            const std::string before = keyOf(definition(), key, old);
-            const std::string after = keyOf(definition(), key, image);
-            if (before == after) continue;
-            if (!index_.removeKey(key, before, slot))
+            if (sameKey(definition(), key, image, old)) continue;
+            if (!index_.removeKey(key, keyOf(definition(), key, old), slot))
                 throwDamaged(indexPath() + " does not hold the key of record " +
                              std::to_string(slot));
-            index_.insertKey(key, after, slot);
+            index_.insertKey(key, keyOf(definition(), key, image), slot);
         }
-        index_.setVersion(slot, current_->version + 1);
-        pending_ = Pending{slot, current_->version + 1, image, true, {}};
+        const int64_t version = newVersion(slot, current_->version);
+        pending_ = Pending{slot, version, image, true, {}};
         return 0;
     });
+    if (result == 0 && batchKeys_.loaded()) {
+        const std::string newKey0 = keyOf(definition(), 0, pending_.image);
+        if (newKey0 != oldKey0) {
+            batchKeys_.erase(oldKey0);
+            batchKeys_.put(newKey0, pending_.slot, 0);
+        }
+    }
+    return result;
 }
 
 int16_t FilePair::remove() {
     if (!current_ || !current_->live) return status::NotFound;
-    return write([this]() -> int16_t {
+    const int16_t result = write([this]() -> int16_t {
         std::string old;
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
@@ -661,10 +787,16 @@ int16_t FilePair::remove() {
         }
         index_.removeRecord(slot);
         index_.addFree(slot, current_->version);
+        // The slot's record is gone: the batch keeps no version for it.
+        if (static_cast<size_t>(slot) < deferredVersions_.size())
+            deferredVersions_[static_cast<size_t>(slot)] = 0;
         // The deleted record stays the base of next and previous.
         pending_ = Pending{slot, current_->version, std::string(old.size(), '\0'), false, old};
         return 0;
     });
+    if (result == 0 && batchKeys_.loaded()) batchKeys_.erase(keyOf(definition(), 0, pending_.kept));
+    if (result == 0) batchFreeEmpty_ = false;
+    return result;
 }
 
 int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {
@@ -683,6 +815,7 @@ int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
         PairLock lock(data_, false, !holdsLock());
         std::optional<FoundRecord> found = index_.bySlot(slot);
         if (found) {
+            applyDeferredVersion(*found);
             // The slot is read once; take() makes the image current as it would a redo row's.
             if (!found->redoImage) {
                 found->redoImage.emplace();

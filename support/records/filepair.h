@@ -12,8 +12,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "support/records/batchkeys.h"
 #include "support/records/datafile.h"
+#include "support/records/heldslots.h"
 #include "support/records/indexstore.h"
 #include "support/records/keydefinition.h"
 
@@ -99,7 +102,7 @@ class FilePair {
     };
 
     // The writes of an open group: their token, when the group began and the slot images its
-    // end puts in NAME.DAT.
+    // end puts in the redo log and, once committed, in NAME.DAT.
     struct Group {
         int64_t token = 0;
         std::chrono::steady_clock::time_point started;
@@ -118,6 +121,12 @@ class FilePair {
         long lastUnwritten = 0;
     };
     static constexpr size_t MaxBatchBytes = size_t{32} << 20;
+    // The versions that the rewrites of a batch or a group gave their records (by slot, 0:
+    // none), put in the index when the batch or group ends: a rewrite that keeps every key
+    // then changes nothing in the index until then. Within one batch or group a record gets
+    // one new version, its version before + 1, however often it is rewritten: nobody else
+    // sees it in between.
+    std::vector<int64_t> deferredVersions_;
 
     // A read pass: when it began and how many reads it has served.
     struct ReadPass {
@@ -133,6 +142,7 @@ class FilePair {
     int16_t changeInSavepoint(Change change, Keep keep);
     void beginGroup();
     void releaseGroup();
+    void requireGroup();
     // Before a read: begins a read pass when the pair reads in passes and holds no lock yet.
     void beginReadIfPassing();
     // After a read: counts it in the open pass and ends the pass when it is full.
@@ -149,7 +159,9 @@ class FilePair {
     bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();
-    // The slot's image as it stands: from the batch when it knows it, else from NAME.DAT.
+    // The slot's image as it stands: from the open group's writes or the batch when they know
+    // it, from the blocks read under the lock that a group or read pass holds, else from
+    // NAME.DAT.
     void readImage(long slot, std::string& image);
     // Before a write of a batch: its copy of the file is there (or given up), so that the write
     // itself does no input or output once it has changed the index.
@@ -157,6 +169,20 @@ class FilePair {
     bool batchCopy();
     void keepInBatch(long slot, const std::string& image);
     void writeBatchSlots();
+    // The version a rewrite gives the record: kept by a batch or group until its end, else
+    // put in the index.
+    int64_t newVersion(long slot, int64_t current);
+    // The version of a record found in the index, as the batch's or group's rewrites left it.
+    void applyDeferredVersion(FoundRecord& found) const;
+    void writeDeferredVersions();
+    // A batch's exact lookup on key 0 of the key the current record holds: the batch's own
+    // record, found without the index (nobody else writes while the batch holds the pair).
+    bool findsCurrentInBatch(int key, Lookup lookup) const;
+    // True when the batch answers lookups of key 0 from its copy (read now when not yet).
+    bool batchKeysFor(int key, Lookup lookup);
+    // The lowest free slot and the slots the index knows, for an add; a batch keeps both.
+    std::optional<std::pair<long, int64_t>> lowestFree();
+    long slotCount();
     void requireBatch();
     void recover();
     void removeEmptyJournal();
@@ -183,6 +209,10 @@ class FilePair {
     std::optional<ReadPass> pass_;
     int64_t batchToken_ = 0;
     BatchSlots batch_;
+    BatchKeys batchKeys_;  // a batch's key 0 and versions, once an exact lookup asked for them
+    std::optional<long> batchSlots_;  // the slots a batch's index knows, once an add asked
+    bool batchFreeEmpty_ = false;     // the batch found no free slot and has deleted none since
+    HeldSlots heldSlots_;             // the blocks read under the lock a group or a read pass holds
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write
 };

@@ -36,12 +36,13 @@ std::string schemaOf(int keyCount) {
     return sql;
 }
 
-// The lookup statements of one key table, in the order of Lookup.
-std::vector<std::string> lookupsOf(int key) {
+// The lookup statements of one key table, in the order of Lookup, and last the walk (Next
+// without its limit); `withRedo` when a redo row's image is asked for too.
+std::vector<std::string> lookupsOf(int key, bool withRedo) {
     const std::string select =
-        "SELECT record, (SELECT version FROM records r WHERE r.record = k.record),"
-        " (SELECT image FROM redo d WHERE d.record = k.record), key FROM " +
-        keyTable(key) + " k ";
+        "SELECT record, (SELECT version FROM records r WHERE r.record = k.record), " +
+        std::string(withRedo ? "(SELECT image FROM redo d WHERE d.record = k.record)" : "NULL") +
+        ", key FROM " + keyTable(key) + " k ";
     const bool unique = key == 0;
     const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
     const std::string down =
@@ -53,13 +54,16 @@ std::vector<std::string> lookupsOf(int key) {
         select + (unique ? "WHERE key < ?1" : "WHERE (key, record) < (?1, ?2)") + down,
         select + up,
         select + down,
+        select + (unique ? "WHERE key > ?1" : "WHERE (key, record) > (?1, ?2)") +
+            (unique ? " ORDER BY key" : " ORDER BY key, record"),
     };
 }
 
+// Each connection is used by the one thread that opened it, so it takes no mutex of its own.
 sqlite3* openDatabase(const std::string& path, int flags) {
     sqlite3* db = nullptr;
     clearRefusedIndexErrno();
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, indexVfsName());
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, indexVfsName());
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         // A file that cannot be opened is missing, unreadable or worse, as the system says.
@@ -194,9 +198,14 @@ void IndexStore::prepare() {
     keys_.clear();
     for (int key = 0; key < keyCount(); ++key) {
         KeyStatements statements;
-        const std::vector<std::string> lookups = lookupsOf(key);
-        for (size_t i = 0; i < lookups.size(); ++i)
+        const std::vector<std::string> lookups = lookupsOf(key, true);
+        const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, false);
+        for (size_t i = 0; i < 6; ++i) {
             statements.lookups[i] = Statement(db_, lookups[i]);
+            statements.lookupsWithoutRedo[i] = Statement(db_, lookupsWithoutRedo[i]);
+        }
+        statements.walk = Statement(db_, lookups[6]);
+        statements.walkWithoutRedo = Statement(db_, lookupsWithoutRedo[6]);
         statements.insert =
             Statement(db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
         statements.remove =
@@ -207,7 +216,11 @@ void IndexStore::prepare() {
                         "SELECT record, version, (SELECT image FROM redo d WHERE d.record = "
                         "r.record) FROM records r WHERE record = ?1");
     holder_ = Statement(db_, "SELECT record FROM key0 WHERE key = ?1");
-    setVersion_ = Statement(db_, "INSERT OR REPLACE INTO records(record, version) VALUES(?1, ?2)");
+    setVersion_ = Statement(db_,
+                            "INSERT INTO records(record, version) VALUES(?1, ?2)"
+                            " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
+    raiseVersions_ =
+        Statement(db_, "UPDATE records SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
     removeRecord_ = Statement(db_, "DELETE FROM records WHERE record = ?1");
     lowestFree_ = Statement(db_, "SELECT record, version FROM free ORDER BY record LIMIT 1");
     removeFree_ = Statement(db_, "DELETE FROM free WHERE record = ?1");
@@ -217,6 +230,8 @@ void IndexStore::prepare() {
                            " coalesce((SELECT max(record) FROM free), 0))");
     liveCount_ = Statement(db_, "SELECT count(*) FROM records");
     redoRows_ = Statement(db_, "SELECT record, image, token FROM redo ORDER BY record");
+    hasRedoRows_ = Statement(db_, "SELECT 1 FROM redo LIMIT 1");
+    otherRedoRows_ = Statement(db_, "SELECT 1 FROM redo WHERE token != ?1 LIMIT 1");
     clearRedo_ = Statement(db_, "DELETE FROM redo");
     putRedo_ =
         Statement(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
@@ -232,30 +247,36 @@ void IndexStore::prepare() {
 }
 
 void IndexStore::close() {
+    walk_ = Walk();
     keys_.clear();
-    for (Statement* statement : {&bySlot_,       &holder_,           &setVersion_,
-                                 &removeRecord_, &lowestFree_,       &removeFree_,
-                                 &addFree_,      &slotCount_,        &liveCount_,
-                                 &redoRows_,     &clearRedo_,        &putRedo_,
-                                 &building_,     &setBuilding_,      &begin_,
-                                 &commit_,       &rollback_,         &beginRead_,
-                                 &savepoint_,    &releaseSavepoint_, &rollbackToSavepoint_})
+    withoutRedo_ = false;
+    for (Statement* statement :
+         {&bySlot_,        &holder_,     &setVersion_,       &raiseVersions_,
+          &removeRecord_,  &lowestFree_, &removeFree_,       &addFree_,
+          &slotCount_,     &liveCount_,  &redoRows_,         &hasRedoRows_,
+          &otherRedoRows_, &clearRedo_,  &putRedo_,          &building_,
+          &setBuilding_,   &begin_,      &commit_,           &rollback_,
+          &beginRead_,     &savepoint_,  &releaseSavepoint_, &rollbackToSavepoint_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
 
 void IndexStore::begin() {
+    endWalk();
     clearRefusedIndexErrno();
     begin_.run();
 }
 
 void IndexStore::beginRead() {
+    endWalk();
     clearRefusedIndexErrno();
     beginRead_.run();
 }
 
 void IndexStore::commit() {
+    endWalk();
+    savepointAsked_ = savepointOpen_ = false;
     clearRefusedIndexErrno();
     try {
         commit_.run();
@@ -266,22 +287,39 @@ void IndexStore::commit() {
 }
 
 void IndexStore::savepoint() {
+    savepointAsked_ = true;
+    savepointOpen_ = false;
+}
+
+void IndexStore::beforeChange() {
+    endWalk();
+    if (!savepointAsked_) return;
     clearRefusedIndexErrno();
     savepoint_.run();
+    savepointAsked_ = false;
+    savepointOpen_ = true;
 }
 
 void IndexStore::releaseSavepoint() {
+    savepointAsked_ = false;
+    if (!savepointOpen_) return;
+    savepointOpen_ = false;
     clearRefusedIndexErrno();
     releaseSavepoint_.run();
 }
 
 void IndexStore::rollbackToSavepoint() {
+    savepointAsked_ = false;
+    if (!savepointOpen_) return;
+    savepointOpen_ = false;
     clearRefusedIndexErrno();
     rollbackToSavepoint_.run();
     releaseSavepoint_.run();
 }
 
 void IndexStore::rollback() {
+    endWalk();
+    savepointAsked_ = savepointOpen_ = false;
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -296,12 +334,52 @@ std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
 }
 
 std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::string& keyBytes,
-                                            long slot) {
-    Statement& statement = keys_.at(static_cast<size_t>(key)).lookups[static_cast<int>(lookup)];
+                                            long slot, bool walking) {
+    KeyStatements& statements = keys_.at(static_cast<size_t>(key));
+    if (walking && lookup == Lookup::Next) {
+        Statement& walk = withoutRedo_ ? statements.walkWithoutRedo : statements.walk;
+        if (walk_.statement == &walk && walk_.key == key && walk_.keyBytes == keyBytes &&
+            (key == 0 || walk_.slot == slot))
+            return stepWalk();
+        endWalk();
+        walk.bind(1, keyBytes);
+        if (key != 0) walk.bind(2, int64_t{slot});
+        walk_.statement = &walk;
+        walk_.key = key;
+        return stepWalk();
+    }
+    Statement& statement = (withoutRedo_ ? statements.lookupsWithoutRedo
+                                         : statements.lookups)[static_cast<int>(lookup)];
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
     if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});
     return fetch(statement);
+}
+
+std::optional<FoundRecord> IndexStore::stepWalk() {
+    Statement& walk = *walk_.statement;
+    bool row;
+    try {
+        row = walk.step();
+    } catch (...) {
+        walk_ = Walk();
+        throw;
+    }
+    if (!row) {
+        endWalk();
+        return std::nullopt;
+    }
+    FoundRecord found{static_cast<long>(walk.integer(0)), walk.integer(1), std::nullopt,
+                      walk.bytes(3)};
+    if (!walk.isNull(2)) found.redoImage = walk.bytes(2);
+    walk_.keyBytes = *found.indexKey;
+    walk_.slot = found.slot;
+    return found;
+}
+
+void IndexStore::endWalk() {
+    if (walk_.statement) walk_.statement->reset();
+    walk_ = Walk();
 }
 
 std::optional<FoundRecord> IndexStore::bySlot(long slot) {
@@ -317,19 +395,28 @@ std::optional<long> IndexStore::holderOfKey0(const std::string& keyBytes) {
 }
 
 void IndexStore::insertKey(int key, const std::string& keyBytes, long slot) {
+    beforeChange();
     keys_.at(static_cast<size_t>(key)).insert.bind(1, keyBytes).bind(2, int64_t{slot}).run();
 }
 
 bool IndexStore::removeKey(int key, const std::string& keyBytes, long slot) {
+    beforeChange();
     keys_.at(static_cast<size_t>(key)).remove.bind(1, keyBytes).bind(2, int64_t{slot}).run();
     return sqlite3_changes(db_) == 1;
 }
 
 void IndexStore::setVersion(long slot, int64_t version) {
+    beforeChange();
     setVersion_.bind(1, int64_t{slot}).bind(2, version).run();
 }
 
+void IndexStore::raiseVersions(long first, long last) {
+    beforeChange();
+    raiseVersions_.bind(1, int64_t{first}).bind(2, int64_t{last}).run();
+}
+
 void IndexStore::removeRecord(long slot) {
+    beforeChange();
     removeRecord_.bind(1, int64_t{slot}).run();
 }
 
@@ -340,10 +427,12 @@ std::optional<std::pair<long, int64_t>> IndexStore::lowestFree() {
 }
 
 void IndexStore::removeFree(long slot) {
+    beforeChange();
     removeFree_.bind(1, int64_t{slot}).run();
 }
 
 void IndexStore::addFree(long slot, int64_t version) {
+    beforeChange();
     addFree_.bind(1, int64_t{slot}).bind(2, version).run();
 }
 
@@ -367,11 +456,24 @@ std::vector<RedoRow> IndexStore::redoRows() {
     return rows;
 }
 
+bool IndexStore::hasRedoRows() {
+    StatementUse use(hasRedoRows_);
+    return use->step();
+}
+
+bool IndexStore::hasRedoRowsBesides(int64_t token) {
+    StatementUse use(otherRedoRows_);
+    use->bind(1, token);
+    return use->step();
+}
+
 void IndexStore::clearRedo() {
+    beforeChange();
     clearRedo_.run();
 }
 
 void IndexStore::putRedo(long slot, const std::string& image, int64_t token) {
+    beforeChange();
     putRedo_.bind(1, int64_t{slot}).bind(2, image).bind(3, token).run();
 }
 
@@ -381,6 +483,7 @@ bool IndexStore::building() {
 }
 
 void IndexStore::setBuilding(bool on) {
+    beforeChange();
     setBuilding_.bind(1, int64_t{on ? 1 : 0}).run();
 }
 
@@ -396,6 +499,13 @@ std::vector<long> IndexStore::liveSlots() {
     std::vector<long> slots;
     while (all.step()) slots.push_back(static_cast<long>(all.integer(0)));
     return slots;
+}
+
+std::vector<std::pair<long, int64_t>> IndexStore::versions() {
+    Statement all(db_, "SELECT record, version FROM records ORDER BY record");
+    std::vector<std::pair<long, int64_t>> versions;
+    while (all.step()) versions.emplace_back(static_cast<long>(all.integer(0)), all.integer(1));
+    return versions;
 }
 
 std::vector<long> IndexStore::freeSlots() {

@@ -66,14 +66,23 @@ class IndexStore {
     void beginRead();
     void commit();
     void rollback();
-    // One operation inside a long transaction: undone alone when it fails.
+    // One operation inside a long transaction: undone alone when it fails. The savepoint is
+    // opened only before the operation's first change, so one that changes nothing costs none.
     void savepoint();
     void releaseSavepoint();
     void rollbackToSavepoint();
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
-    // Lookups in the order of one key; `key` and `slot` are the reference point.
-    std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot);
+    // For a batch, which replayed the redo log at its open and writes no redo rows: lookups in
+    // the order of a key leave the redo log out.
+    void lookWithoutRedo(bool on) { withoutRedo_ = on; }
+
+    // Lookups in the order of one key; `key` and `slot` are the reference point. With
+    // `walking` (inside a transaction that this process holds), a Next from the record the
+    // previous Next on that key found, with no change in between, steps on from it instead of
+    // searching the key again.
+    std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot,
+                                    bool walking = false);
     std::optional<FoundRecord> bySlot(long slot);
 
     std::optional<long> holderOfKey0(const std::string& keyBytes);
@@ -82,6 +91,8 @@ class IndexStore {
     bool removeKey(int key, const std::string& keyBytes, long slot);
 
     void setVersion(long slot, int64_t version);
+    // Raises the version of every record from slot `first` to `last` by one.
+    void raiseVersions(long first, long last);
     void removeRecord(long slot);
     // The lowest free slot and the version its last record had.
     std::optional<std::pair<long, int64_t>> lowestFree();
@@ -92,6 +103,9 @@ class IndexStore {
     long liveCount();
 
     std::vector<RedoRow> redoRows();
+    bool hasRedoRows();
+    // True when a redo row of another write than the one with this token is there.
+    bool hasRedoRowsBesides(int64_t token);
     void clearRedo();
     void putRedo(long slot, const std::string& image, int64_t token);
 
@@ -102,16 +116,31 @@ class IndexStore {
     // Every entry of a key table in key order (for the check).
     std::vector<std::pair<std::string, long>> keyEntries(int key);
     std::vector<long> liveSlots();
+    // Every live record's slot and version.
+    std::vector<std::pair<long, int64_t>> versions();
     std::vector<long> freeSlots();
 
   private:
     struct KeyStatements {
         Statement lookups[6];
+        Statement lookupsWithoutRedo[6];
+        Statement walk, walkWithoutRedo;  // Next without its limit, stepped on
         Statement insert, remove;
     };
 
     void prepare();
     std::optional<FoundRecord> fetch(Statement& statement);
+    // Before each change: ends a walk and opens the savepoint asked for, if not open yet.
+    void beforeChange();
+    // The walk along a key: its statement, left stepping, and the record it last gave.
+    struct Walk {
+        Statement* statement = nullptr;
+        int key = -1;
+        std::string keyBytes;
+        long slot = 0;
+    };
+    std::optional<FoundRecord> stepWalk();
+    void endWalk();
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -120,9 +149,14 @@ class IndexStore {
     IndexDefinition block_{};
     KeyDefinition definition_;
     std::vector<KeyStatements> keys_;
-    Statement bySlot_, holder_, setVersion_, removeRecord_, lowestFree_, removeFree_, addFree_,
-        slotCount_, liveCount_, redoRows_, clearRedo_, putRedo_, building_, setBuilding_, begin_,
-        commit_, rollback_, beginRead_, savepoint_, releaseSavepoint_, rollbackToSavepoint_;
+    bool withoutRedo_ = false;
+    Walk walk_;
+    bool savepointAsked_ = false;  // asked for, not opened yet
+    bool savepointOpen_ = false;
+    Statement bySlot_, holder_, setVersion_, raiseVersions_, removeRecord_, lowestFree_,
+        removeFree_, addFree_, slotCount_, liveCount_, redoRows_, hasRedoRows_, otherRedoRows_,
+        clearRedo_, putRedo_, building_, setBuilding_, begin_, commit_, rollback_, beginRead_,
+        savepoint_, releaseSavepoint_, rollbackToSavepoint_;
 };
 
 }  // namespace velmo

@@ -133,6 +133,9 @@ int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 }
 
 void registerIndexVfs() {
+    // No statistics of SQLite's memory are read, and keeping them takes a mutex at every
+    // allocation. (Refused, harmlessly, when the process has started SQLite before.)
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_initialize();
     realVfs = sqlite3_vfs_find(nullptr);
     indexMethods = sqlite3_io_methods{};

@@ -95,6 +95,13 @@ std::string keyOf(const KeyDefinition& definition, int key, std::string_view rec
     return bytes;
 }
 
+bool sameKey(const KeyDefinition& definition, int key, std::string_view one,
+             std::string_view other) {
+    for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key)))
+        if (segmentOf(segment, one) != segmentOf(segment, other)) return false;
+    return true;
+}
+
 std::string searchPrefixOf(const KeyDefinition& definition, int key, std::string_view record) {
     std::string prefix;
     for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key))) {

@@ -33,6 +33,10 @@ std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definit
 // The bytes of key `key` of a record: its segments one after another.
 std::string keyOf(const KeyDefinition& definition, int key, std::string_view record);
 
+// True when two records carry the same key `key` (compared in place, nothing copied).
+bool sameKey(const KeyDefinition& definition, int key, std::string_view one,
+             std::string_view other);
+
 // The search prefix of key `key`: its segments in order up to the first that is all blanks.
 std::string searchPrefixOf(const KeyDefinition& definition, int key, std::string_view record);
 

@@ -108,13 +108,18 @@ class SharedFileTest : public ::testing::Test {
 
     // Another station that, once `started` says so, rewrites the last of `records` records
     // with `text` after its key and says on `done` when its write has gone through.
-    pid_t startLastRecordWriter(int records, Pipe& started, Pipe& done, const std::string& text) {
+    // With `found`, it says there when it has opened the file ('o') and when its find has gone
+    // through, before it rewrites ('f').
+    pid_t startLastRecordWriter(int records, Pipe& started, Pipe& done, const std::string& text,
+                                Pipe* found = nullptr) {
         const pid_t other = startStation([&] {
             done.closeRead();
             TestPair file = station();
             file.open();
+            if (found) found->send('o');
             if (started.receive() != 's') return 10;
             if (file.find(numberedKey(records - 1)) != 0) return 11;
+            if (found) found->send('f');
             file.set(numberedKey(records - 1) + text);
             if (file.ok(op::Rewrite) != 0) return 12;
             done.send('d');

@@ -74,6 +74,42 @@ TEST_F(GroupedPass, RewriteOfARecordAnotherStationChangedSinceItWasReadAnswers80
     EXPECT_EQ(again.record().substr(0, 12), "0001 twice  ");
 }
 
+// A record rewritten twice in one group carries one new version after it: the program's next
+// rewrite, after the group, goes through, and a station that read the record before the group
+// is told 80.
+TEST_F(GroupedPass, RecordRewrittenTwiceInAGroupIsCurrentAfterIt) {
+    fill(2);
+    Pipe toParent, toChild;
+    const pid_t other = startStation([&] {
+        TestPair file = station();
+        file.open();
+        if (file.find("0000") != 0) return 11;
+        toParent.send('r');
+        if (toChild.receive() != 'g') return 10;
+        file.set("0000 other");
+        return file.run(op::Rewrite) == status::Changed ? 0 : 12;
+    });
+    ASSERT_EQ(toParent.receive(), 'r');
+    TestPair file = groupedStation();
+    file.open();
+    ASSERT_EQ(file.find("0000"), 0);
+    for (const char* text : {"0000 once", "0000 twice"}) {
+        file.set(text);
+        ASSERT_EQ(file.ok(op::Rewrite), 0);
+    }
+    EXPECT_EQ(RecordService::get().endGroups(), 0);
+    toChild.send('g');
+    ASSERT_EQ(stationResult(other), 0);
+    file.set("0000 thrice");
+    EXPECT_EQ(file.ok(op::Rewrite), 0);
+    file.run(op::Close);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
+    TestPair again = station();
+    again.open();
+    ASSERT_EQ(again.find("0000"), 0);
+    EXPECT_EQ(again.record().substr(0, 11), "0000 thrice");
+}
+
 // A group whose time is up ends at the program's next operation, whatever it is: another
 // station then reads the group's records, while the program does nothing more.
 TEST_F(GroupedPass, GroupEndsAtTheFirstOperationAfterItsTime) {

@@ -24,19 +24,26 @@ class ReadPasses : public SharedFileTest {
     }
 };
 
-// The other station rewrites the last record while a scan runs: its write waits for the end of
+// The other station rewrites the last record while a scan runs: its find goes through while
+// the scan's pass holds the lock (the scan waits for it there), its write waits for the end of
 // a pass, not of the scan, and the scan reads the record as that station left it.
 TEST_F(ReadPasses, AnotherStationsWriteGetsInWithinAFewPasses) {
     constexpr int Records = 6 * FilePair::MaxPassReads;
     fill(Records);
-    Pipe started, done;
-    const pid_t other = startLastRecordWriter(Records, started, done, " other");
+    Pipe started, found, done;
+    const pid_t other = startLastRecordWriter(Records, started, done, " other", &found);
+    ASSERT_EQ(found.receive(), 'o');
     TestPair file = passingStation();
     file.open();
     int read = 0, doneAt = -1;
     std::string last;
     for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
-        if (++read == 1) started.send('s');
+        if (++read == 1) {
+            // The reads are counted from the other station's find on: how long that station
+            // takes to be scheduled is no part of the wait.
+            started.send('s');
+            ASSERT_EQ(found.receive(), 'f');
+        }
         if (doneAt < 0 && arrived(done)) doneAt = read;
         last = file.record();
     }
@@ -44,7 +51,7 @@ TEST_F(ReadPasses, AnotherStationsWriteGetsInWithinAFewPasses) {
     ASSERT_EQ(stationResult(other), 0);
     EXPECT_EQ(read, Records);
     ASSERT_GE(doneAt, 0) << "the other station's write waited for the whole scan";
-    // Its find and its rewrite each wait for at most one pass's end.
+    // Its rewrite waits for at most one pass's end.
     EXPECT_LE(doneAt, 3 * FilePair::MaxPassReads);
     EXPECT_EQ(last.substr(0, 10), numberedKey(Records - 1) + " other");
     EXPECT_TRUE(checkFilePair(file.base()).empty());

@@ -1,0 +1,240 @@
+// bench_plain: the plain SQLite counterparts of the benchmarked jobs, each a whole process on a
+// file loaded beforehand (rollback journal, synchronous FULL), and the posting done in memory
+// without any database (its floor).
+//   bench_plain load DB TEXT LENGTH         the text's records into a new table, one transaction
+//   bench_plain load-figures DB TEXT        master records as columns, for the summing query
+//   bench_plain posting DB INTERFACE        the month reset and each transaction posted
+//   bench_plain posting-in-memory MASTER INTERFACE OUT
+//   bench_plain zeroing DB                  one UPDATE: the month figures become the year's
+//   bench_plain report DB                   one summing query by employee and category
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_plain: %s\n", what.c_str());
+    std::exit(1);
+}
+
+std::vector<std::string> lines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("cannot read " + path);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+class Database {
+  public:
+    explicit Database(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("cannot open " + path);
+        exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+    }
+    ~Database() {
+        for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+    void exec(const std::string& sql) {
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sqlite3_errmsg(db_));
+    }
+    sqlite3_stmt* prepare(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            fail(sqlite3_errmsg(db_));
+        statements_.push_back(statement);
+        return statement;
+    }
+    // Steps a statement that returns no rows and resets it.
+    void run(sqlite3_stmt* statement) {
+        if (sqlite3_step(statement) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        sqlite3_reset(statement);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+};
+
+void bindBytes(sqlite3_stmt* statement, int index, const std::string& bytes, size_t from,
+               size_t length) {
+    sqlite3_bind_blob(statement, index, bytes.data() + from, static_cast<int>(length),
+                      SQLITE_TRANSIENT);
+}
+
+// The master's key 1: positions 12-14, 1-11 and 15.
+std::string key1Of(const std::string& record) {
+    return record.substr(11, 3) + record.substr(0, 11) + record[14];
+}
+
+void insertRecord(Database& db, sqlite3_stmt* insert, const std::string& record) {
+    bindBytes(insert, 1, record, 0, 15);
+    const std::string key1 = key1Of(record);
+    bindBytes(insert, 2, key1, 0, key1.size());
+    bindBytes(insert, 3, record, 0, record.size());
+    db.run(insert);
+}
+
+constexpr const char* InsertRecord = "INSERT INTO master VALUES(?1, ?2, ?3)";
+
+// The records of the master under its two keys: key 0 (positions 1-15) unique, key 1 in an
+// index beside it.
+void load(const std::string& path, const std::string& text, size_t length) {
+    Database db(path);
+    db.exec(
+        "CREATE TABLE master(key BLOB PRIMARY KEY, key1 BLOB NOT NULL, record BLOB NOT NULL)"
+        " WITHOUT ROWID;"
+        "CREATE INDEX by_key1 ON master(key1);"
+        "BEGIN");
+    sqlite3_stmt* insert = db.prepare(InsertRecord);
+    for (std::string record : lines(text)) {
+        record.resize(length, ' ');
+        insertRecord(db, insert, record);
+    }
+    db.exec("COMMIT");
+}
+
+void loadFigures(const std::string& path, const std::string& text) {
+    Database db(path);
+    db.exec(
+        "CREATE TABLE master(client, job, category, employee, status, month_hours, "
+        "month_payroll, year_hours, year_payroll, PRIMARY KEY(client, job, category, "
+        "employee, status)) WITHOUT ROWID;"
+        "CREATE INDEX by_employee ON master(employee, category);"
+        "BEGIN");
+    sqlite3_stmt* insert = db.prepare("INSERT INTO master VALUES(?,?,?,?,?,?,?,?,?)");
+    const int widths[] = {4, 4, 3, 3, 1, 8, 12, 9, 13};
+    for (const std::string& record : lines(text)) {
+        size_t at = 0;
+        for (int column = 0; column < 9; ++column) {
+            const std::string field = record.substr(at, static_cast<size_t>(widths[column]));
+            at += static_cast<size_t>(widths[column]);
+            if (column == 4)
+                sqlite3_bind_text(insert, 5, field.c_str(), 1, SQLITE_TRANSIENT);
+            else if (column < 4)
+                sqlite3_bind_int(insert, column + 1, std::atoi(field.c_str()));
+            else
+                sqlite3_bind_double(insert, column + 1, std::atof(field.c_str()));
+        }
+        db.run(insert);
+    }
+    db.exec("COMMIT");
+}
+
+// A transaction's hours put into the master record: the same amount of text work per record
+// as the posting's.
+void post(std::string& record, const std::string& transaction) {
+    record.replace(16, 8, transaction.substr(14, 6) + "  ");
+}
+
+// The month reset of every record, then each transaction looked up by its key and its record
+// rewritten or added, in one transaction.
+void posting(const std::string& path, const std::string& interface) {
+    Database db(path);
+    sqlite3_stmt* find = db.prepare("SELECT record FROM master WHERE key = ?1");
+    sqlite3_stmt* update = db.prepare("UPDATE master SET record = ?2 WHERE key = ?1");
+    sqlite3_stmt* insert = db.prepare(InsertRecord);
+    const std::vector<std::string> transactions = lines(interface);
+    db.exec("BEGIN");
+    db.exec(
+        "UPDATE master SET record = substr(record, 1, 15) || '    0.00        0.00' || "
+        "substr(record, 36)");
+    for (const std::string& transaction : transactions) {
+        const std::string key = transaction.substr(0, 14) + transaction[20];
+        bindBytes(find, 1, key, 0, 15);
+        std::string record;
+        const bool found = sqlite3_step(find) == SQLITE_ROW;
+        if (found)
+            record.assign(static_cast<const char*>(sqlite3_column_blob(find, 0)), 64);
+        else
+            record = key + std::string(49, ' ');
+        sqlite3_reset(find);
+        post(record, transaction);
+        if (found) {
+            bindBytes(update, 1, key, 0, 15);
+            bindBytes(update, 2, record, 0, 64);
+            db.run(update);
+        } else {
+            insertRecord(db, insert, record);
+        }
+    }
+    db.exec("COMMIT");
+}
+
+// The same posting without a database: the master read into memory, the month reset, each
+// transaction looked up and posted, the new master written in key order and synced.
+void postingInMemory(const std::string& masterText, const std::string& interface,
+                     const std::string& out) {
+    std::map<std::string, std::string> master;
+    for (std::string record : lines(masterText)) {
+        record.resize(64, ' ');
+        record.replace(15, 20, "    0.00        0.00");
+        master.emplace(record.substr(0, 15), record);
+    }
+    for (const std::string& transaction : lines(interface)) {
+        const std::string key = transaction.substr(0, 14) + transaction[20];
+        auto [at, added] = master.try_emplace(key, key + std::string(49, ' '));
+        post(at->second, transaction);
+    }
+    std::string all;
+    for (const auto& entry : master) all += entry.second;
+    FILE* file = std::fopen(out.c_str(), "wb");
+    if (!file || std::fwrite(all.data(), 1, all.size(), file) != all.size() ||
+        std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::fclose(file) != 0)
+        fail("cannot write " + out);
+}
+
+// Every record's month figures become its year's, in one statement.
+void zeroing(const std::string& path) {
+    Database db(path);
+    db.exec(
+        "BEGIN;"
+        "UPDATE master SET record = substr(record, 1, 35) || substr(record, 16, 8) || ' ' ||"
+        " substr(record, 24, 12) || ' ' || substr(record, 58);"
+        "COMMIT");
+}
+
+// The figures summed by employee, category and billing type, one line per group.
+void report(const std::string& path) {
+    Database db(path);
+    sqlite3_stmt* query = db.prepare(
+        "SELECT employee, category, status, sum(month_hours), sum(month_payroll), "
+        "sum(year_hours), sum(year_payroll) FROM master "
+        "GROUP BY employee, category, status ORDER BY employee, category");
+    while (sqlite3_step(query) == SQLITE_ROW)
+        std::printf("%03d %03d %s %10.2f %12.2f %10.2f %12.2f\n", sqlite3_column_int(query, 0),
+                    sqlite3_column_int(query, 1),
+                    reinterpret_cast<const char*>(sqlite3_column_text(query, 2)),
+                    sqlite3_column_double(query, 3), sqlite3_column_double(query, 4),
+                    sqlite3_column_double(query, 5), sqlite3_column_double(query, 6));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const std::string job = words.empty() ? "" : words[0];
+    if (job == "load" && words.size() == 4)
+        load(words[1], words[2], static_cast<size_t>(std::atoi(words[3].c_str())));
+    else if (job == "load-figures" && words.size() == 3)
+        loadFigures(words[1], words[2]);
+    else if (job == "posting" && words.size() == 3)
+        posting(words[1], words[2]);
+    else if (job == "posting-in-memory" && words.size() == 4)
+        postingInMemory(words[1], words[2], words[3]);
+    else if (job == "zeroing" && words.size() == 2)
+        zeroing(words[1]);
+    else if (job == "report" && words.size() == 2)
+        report(words[1]);
+    else
+        fail("usage: see the top of bench/plainjobs.cpp");
+    return 0;
+}

@@ -1,0 +1,37 @@
+// The slots of NAME.DAT that a program reads while it holds the pair's lock across operations
+// (a group of writes, a read pass): nobody else writes the file before the lock is released,
+// so the file is read a block of slots at a time and the blocks kept until then. A group's
+// images go back in one write per block.
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "support/records/datafile.h"
+
+namespace velmo {
+
+class HeldSlots {
+  public:
+    // Forgets every block: called whenever the lock is released.
+    void clear() { blocks_.clear(); }
+
+    // The slot's bytes, read with its block from the file when not known yet; throws 230 for
+    // a slot beyond the end.
+    void read(const DataFile& file, long slot, std::string& image);
+
+    // Puts the images in the file, slot by slot order, one write for each block they touch
+    // (the block's other slots written again as they stand), and keeps the blocks current.
+    void write(DataFile& file, const std::map<long, std::string>& images);
+
+  private:
+    static constexpr size_t BlockBytes = 16384;
+    long slotsPerBlock(const DataFile& file) const;
+    // The block holding the slot, read from the file when not known yet (shorter at the end).
+    std::string& block(const DataFile& file, long number);
+
+    std::unordered_map<long, std::string> blocks_;
+};
+
+}  // namespace velmo
