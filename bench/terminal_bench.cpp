@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/postingdata.h"
 #include "support/records/recordservice.h"
 
 extern char** environ;
@@ -26,10 +27,9 @@ extern char** environ;
 namespace {
 
 using namespace velmo;
+using namespace velmo::bench;
 using Clock = std::chrono::steady_clock;
 
-constexpr int MasterRecords = 26000;
-constexpr int Transactions = 30000;
 constexpr int ZeroingRecords = 32767;
 constexpr const char* PostingDone = "Time History posting successfully completed.";
 constexpr const char* ZeroingDone = "Time history history file updated.";
@@ -153,31 +153,6 @@ void fill(const std::string& data, const std::string& name,
     }
     request.Operation = op::Close;
     service.perform(request, context);
-}
-
-// The posting's work: a master of 26,000 records and 30,000 transactions, two thirds to
-// existing records, every eleventh year-to-date only.
-std::string masterKey(int n) {
-    char key[16];
-    std::snprintf(key, sizeof key, "%04d%04d%03d%03d%c", 1 + n % 900, 1 + n / 900 % 50, 1 + n % 7,
-                  n % 97, n % 2 ? 'B' : 'N');
-    return key;
-}
-
-std::string masterRecord(int n) {
-    char record[65];
-    std::snprintf(record, sizeof record, "%s%8s%12s%9s%13s%7s", masterKey(n).c_str(), "1.50",
-                  "37.50", "12.00", "300.00", "");
-    return record;
-}
-
-std::string transaction(int n) {
-    const int target = n % 3 ? (n * 7919) % MasterRecords : MasterRecords + n;
-    const std::string key = masterKey(target).substr(0, 14);
-    char record[49];
-    std::snprintf(record, sizeof record, "%s%6s%c%9s%9s%c%06d  ", key.c_str(), "2.25",
-                  masterKey(target)[14] == 'N' ? 'N' : 'B', "56.25", "", n % 11 ? ' ' : 'Y', n);
-    return record;
 }
 
 // The zeroing's master: 32,767 records of 64 bytes.
