@@ -64,6 +64,8 @@ class Engine {
     bool AnswerMode = false;
     // The program's own special keys (scan codes); none in this system.
     std::string ApplicationKeys;
+    // Set by the program: its file holds one record, edited directly without command bars.
+    bool SingleRecordMode = false;
     int EventCode = event::Idle;
 
     // The screen (screen.cpp).
@@ -94,6 +96,8 @@ class Engine {
 
     // Where the line editor reads keys; the console unless a test gives another.
     void setKeyboard(EditorKeyboard& keyboard) { keyboard_ = &keyboard; }
+    // The same keyboard, for a program's own questions.
+    EditorKeyboard& keyboard() { return *keyboard_; }
 
   private:
     struct Working;
