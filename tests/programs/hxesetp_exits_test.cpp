@@ -1,7 +1,7 @@
 // HXESETP's application exits called as the engine calls them, on the client fixture's files
 // with a run control record of the test's own: the fields entered and checked on its screen,
-// the descriptions beside them, the record created blank, the bytes after the fields kept, and
-// the question before the record is written.
+// the descriptions beside them, the record created blank, the bytes after the fields kept, a
+// rewrite overtaken by another station, and the question before the record is written.
 #include <gtest/gtest.h>
 
 #include "entry/definitions/screens.h"
@@ -190,6 +190,32 @@ TEST(RunControlExits, TheRewriteKeepsTheReportMonthYearAndEveryByteAfterThem) {
     const std::string expected = padded("000204121987" + tail, 128);
     EXPECT_EQ(station.exits.runControl().record(), expected);
     EXPECT_EQ(scenario.stored(), expected + "\n");
+}
+
+// Another station, a program of its own, rewrites the record between this station's read and
+// its rewrite: the rewrite answers 80 and writes nothing, the fields show the record as now
+// stored, and the next rewrite is made over it with nothing of the other station's lost.
+TEST(RunControlExits, ARewriteOvertakenByAnotherStationShowsTheStoredRecordAgain) {
+    RunControlScenario scenario(StoredRecord + "tail");
+    RunControlStation station(scenario);
+    ASSERT_EQ(station.read(), 0);
+    Engine& engine = station.engine;
+    scenario.writeHandOver(scenario.menuArea());
+    scenario.setKeys("");
+    const RunResult other = scenario.run(std::string(VELMO_FIXTURE_DIR) + "/HXSETST",
+                                         {"read", "field", "1", "0002", "rewrite"});
+    ASSERT_EQ(other.out, "read 0\nfield 0\nrewrite 0\nnext: VELMENU\n") << other.err;
+
+    engine.table.FieldValues[2] = "03";
+    EXPECT_EQ(station.exits.AccessRecordFile(engine, op::Rewrite), status::Changed);
+    EXPECT_EQ(scenario.stored(), padded("000207121987tail", 128) + "\n");
+    EXPECT_EQ(engine.table.RecordImage(), "000207121987");
+    engine.ShowAllFields();
+    EXPECT_EQ(station.rowFrom(7, 41).substr(0, 22), "0002  Lindqvist Marine");
+
+    engine.table.FieldValues[2] = "03";
+    ASSERT_EQ(station.exits.AccessRecordFile(engine, op::Rewrite), 0);
+    EXPECT_EQ(scenario.stored(), padded("000203121987tail", 128) + "\n");
 }
 
 // A keyboard that notes row 25 when the first key is asked for.
