@@ -150,6 +150,8 @@ class Engine {
 
     // Where the line editor reads keys; the console unless a test gives another.
     void setKeyboard(EditorKeyboard& keyboard) { keyboard_ = &keyboard; }
+    // The same keyboard, for a program's own questions.
+    EditorKeyboard& keyboard() { return *keyboard_; }
 
   private:
     // help.cpp

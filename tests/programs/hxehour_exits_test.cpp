@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include "support/terminal/console.h"
-#include "support/terminal/keyscript.h"
 #include "tests/entry/entrytest.h"
 #include "tests/programs/hxehourdata.h"
 #include "tests/programs/maintenance.h"
@@ -98,18 +97,6 @@ TEST(MaintenanceExits, DescriptionsStandAfterTheFieldAndEndAtColumn79) {
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(station.engine.FieldStatus, c.status) << c.name;
     }
-}
-
-// Keys by the names of key scripts; any other word types its characters.
-std::vector<std::string> keys(const std::vector<std::string>& words) {
-    std::vector<std::string> list;
-    for (const std::string& word : words) {
-        if (std::string key = namedKey(word); !key.empty())
-            list.push_back(key);
-        else
-            for (char c : word) list.push_back(std::string(1, c));
-    }
-    return list;
 }
 
 // A new record entered on HXEHOUR's screen, each code described as its field is left; a code

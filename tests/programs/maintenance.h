@@ -1,17 +1,19 @@
 // HXEHOUR's exits in this process, as the engine will call them: the program started on a
 // scenario's data folder with the clock fixed, the files opened, the screen loaded; helpers
-// that do what the command loop does to the maintained file.
+// that do what the command loop does to the maintained file; keys named as key scripts name them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "entry/definitions/screens.h"
 #include "frame/startup.h"
 #include "programs/hxehour/timehistoryexits.h"
 #include "support/records/recordservice.h"
+#include "support/terminal/keyscript.h"
 #include "tests/kit/scenario.h"
 
 namespace velmo {
@@ -25,6 +27,18 @@ inline Program startedProgram(const HandOverArea& area, const std::string& clock
     Program program(area, "");
     runStartUp(program);
     return program;
+}
+
+// Keys by the names of key scripts; any other word types its characters.
+inline std::vector<std::string> keys(const std::vector<std::string>& words) {
+    std::vector<std::string> list;
+    for (const std::string& word : words) {
+        if (std::string key = namedKey(word); !key.empty())
+            list.push_back(key);
+        else
+            for (char c : word) list.push_back(std::string(1, c));
+    }
+    return list;
 }
 
 struct Maintenance {
