@@ -73,6 +73,19 @@ void ReportFrame::showSuspendMessage() {
     program_.showMessageOnLine25(reporttext::Suspend);
 }
 
+void ReportFrame::checkRange(const std::string& code, const std::string& first,
+                             const std::string& last) {
+    state.Skip = false;
+    keyCheck();
+    if (state.Skip || state.WholeRange) return;
+    if (code < first) {
+        state.Skip = true;
+    } else if (code > last) {
+        state.Skip = true;
+        state.Ended = true;
+    }
+}
+
 void ReportFrame::keyCheck() {
     const std::string key = program_.readKey();
     if (key == program_.EscKey) {

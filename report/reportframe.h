@@ -47,6 +47,10 @@ class ReportFrame {
     void terminatedLine();
     // Reads a key without waiting: Esc stops the report, F10 suspends it until F10 again.
     void keyCheck();
+    // Before each record of a report over a range of codes: the key check, then Skip for a code
+    // before the first and Skip and Ended for one after the last; a whole-range report takes
+    // every record.
+    void checkRange(const std::string& code, const std::string& first, const std::string& last);
     void showSuspendMessage();
     // The end of the report: the no-records line when nothing was reported, the report's last
     // groups unless stopped, the terminated line, the report-end and page-eject texts, and the

@@ -211,17 +211,7 @@ int16_t ClientReport::masterOperation(int16_t operation) {
 }
 
 void ClientReport::checkRecord() {
-    ReportState& state = frame_.state;
-    state.Skip = false;
-    frame_.keyCheck();
-    if (state.Skip || state.WholeRange) return;
-    const std::string code = master_.get(TimeHistoryRecord::ClientCode);
-    if (code < firstCode_) {
-        state.Skip = true;
-    } else if (code > lastCode_) {
-        state.Skip = true;
-        state.Ended = true;
-    }
+    frame_.checkRange(master_.get(TimeHistoryRecord::ClientCode), firstCode_, lastCode_);
 }
 
 void ClientReport::showProgress(const std::string& text, const Colours& colours) {

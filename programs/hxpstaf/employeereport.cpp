@@ -217,17 +217,7 @@ int16_t EmployeeReport::masterOperation(int16_t operation) {
 }
 
 void EmployeeReport::checkRecord() {
-    ReportState& state = frame_.state;
-    state.Skip = false;
-    frame_.keyCheck();
-    if (state.Skip || state.WholeRange) return;
-    const std::string code = master_.get(TimeHistoryRecord::EmployeeCode);
-    if (code < firstCode_) {
-        state.Skip = true;
-    } else if (code > lastCode_) {
-        state.Skip = true;
-        state.Ended = true;
-    }
+    frame_.checkRange(master_.get(TimeHistoryRecord::EmployeeCode), firstCode_, lastCode_);
 }
 
 void EmployeeReport::showProgress(const char* text, const std::string& category,
