@@ -30,6 +30,7 @@ TimeHistoryExits::TimeHistoryExits(Program& program)
 int16_t TimeHistoryExits::AppStart(Engine& engine) {
     program_.area.ProgramName = "HXEHOUR";
     program_.area.NextProgram = "VELMENU";
+    engine.SingleRecordMode = false;
     engine.FieldStatus = fieldstatus::Valid;
     return 0;
 }
@@ -37,6 +38,8 @@ int16_t TimeHistoryExits::AppStart(Engine& engine) {
 int16_t TimeHistoryExits::OpenFiles(Engine& engine) {
     (void)requestFileRoom(FilesNeeded);
     program_.request.KeyNumber = 0;
+    // A search may read the whole master in a row.
+    layer_.requestReadPasses(master_);
     AccessRecordFile(engine, op::Open);
     for (FileSlot* slot :
          {&employee_, &client_, &billingCategory_, &job_, &billingControl_, &indexControl_})
@@ -76,6 +79,12 @@ int16_t TimeHistoryExits::CandidateFound(Engine& engine) {
 }
 
 int16_t TimeHistoryExits::BeforeChange(Engine& engine) {
+    trail_.keep(recordImage(engine, false));
+    return 0;
+}
+
+// A record reached by browsing was never a search's candidate: the one on the screen is kept.
+int16_t TimeHistoryExits::BeforeDelete(Engine& engine) {
     trail_.keep(recordImage(engine, false));
     return 0;
 }
