@@ -33,7 +33,8 @@ std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definit
 // The bytes of key `key` of a record: its segments one after another.
 std::string keyOf(const KeyDefinition& definition, int key, std::string_view record);
 
-// The search prefix of key `key`: its segments in order up to the first that is all blanks.
+// The search prefix of key `key`: its segments in order up to the first that is all blanks,
+// without the blanks it ends with.
 std::string searchPrefixOf(const KeyDefinition& definition, int key, std::string_view record);
 
 }  // namespace velmo
