@@ -128,6 +128,22 @@ TEST(TimeHistory, ASearchByClientCodeWalksItsRecordsToTheEnd) {
     EXPECT_EQ(run.trail(), "");
 }
 
+TEST(TimeHistory, ASearchByEmployeeCodeAloneFindsItsRecordsAcrossClients) {
+    // Client, job and category left blank: no key prefix, the code is looked for in each record.
+    TimeHistoryRun run;
+    run.reloadMaster(ClientRecords);
+    const RunResult result = run.start(
+        "F4 Enter Enter Enter \"bob\" F9 snap FIRST F5 snap SECOND F5 snap END Enter Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_NE(rowOf(run.scenario.snapshot("FIRST"), 7).find("005 Media Planning"),
+              std::string::npos)
+        << run.scenario.snapshot("FIRST");
+    EXPECT_NE(rowOf(run.scenario.snapshot("SECOND"), 5).find("0002 Lindqvist Marine"),
+              std::string::npos)
+        << run.scenario.snapshot("SECOND");
+    EXPECT_NE(run.scenario.snapshot("END").find("End of file."), std::string::npos);
+}
+
 TEST(TimeHistory, OneAddAndOneChangeGiveThreeAuditRecords) {
     TimeHistoryRun run;
     const RunResult result = run.start(
