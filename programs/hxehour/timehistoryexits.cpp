@@ -13,6 +13,25 @@ constexpr int FilesNeeded = 40;
 // The fields before the master record's tail (positions 58-64, which no field covers).
 constexpr std::size_t FieldsLength = 57;
 
+// The master's key is one segment over its first five fields.
+constexpr int KeyFields = 5;
+
+// The record from which a search takes its key prefix: the key fields typed from the client
+// code on, up to the first left blank; the key fields after it are blanked (their values still
+// have to occur in the records found), as the prefix would otherwise begin with blanks or
+// hold a gap.
+std::string searchKeyImage(const FieldTable& table, std::string record) {
+    std::size_t at = 0;
+    bool gap = false;
+    for (int field = 1; field <= KeyFields; ++field) {
+        const auto length = static_cast<std::size_t>(table.Fields[field].Length);
+        gap = gap || table.FieldValues[field].find_first_not_of(' ') == std::string::npos;
+        if (gap) record.replace(at, length, length, ' ');
+        at += length;
+    }
+    return record;
+}
+
 }  // namespace
 
 TimeHistoryExits::TimeHistoryExits(Program& program)
@@ -30,6 +49,7 @@ TimeHistoryExits::TimeHistoryExits(Program& program)
 int16_t TimeHistoryExits::AppStart(Engine& engine) {
     program_.area.ProgramName = "HXEHOUR";
     program_.area.NextProgram = "VELMENU";
+    engine.SingleRecordMode = false;
     engine.FieldStatus = fieldstatus::Valid;
     return 0;
 }
@@ -37,6 +57,8 @@ int16_t TimeHistoryExits::AppStart(Engine& engine) {
 int16_t TimeHistoryExits::OpenFiles(Engine& engine) {
     (void)requestFileRoom(FilesNeeded);
     program_.request.KeyNumber = 0;
+    // A search may read the whole master in a row.
+    layer_.requestReadPasses(master_);
     AccessRecordFile(engine, op::Open);
     for (FileSlot* slot :
          {&employee_, &client_, &billingCategory_, &job_, &billingControl_, &indexControl_})
@@ -80,13 +102,21 @@ int16_t TimeHistoryExits::BeforeChange(Engine& engine) {
     return 0;
 }
 
+// A record reached by browsing was never a search's candidate: the one on the screen is kept.
+int16_t TimeHistoryExits::BeforeDelete(Engine& engine) {
+    trail_.keep(recordImage(engine, false));
+    return 0;
+}
+
 // The master's record buffer takes the fields before the operation and gives them back after
 // it, so that the fields stand over the record as the screen's record buffer.
 int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
     const auto code = static_cast<int16_t>(operation);
     program_.request.KeyNumber = 0;
     if (master_.isOpen() && code != op::Open && code != op::Close)
-        master_.record() = recordImage(engine, code == op::Add);
+        master_.record() = code == op::StartSearch
+                               ? searchKeyImage(engine.table, recordImage(engine, false))
+                               : recordImage(engine, code == op::Add);
     const int16_t status = trail_.recorded(code, [&] { return layer_.perform(master_, code); });
     if (master_.isOpen()) engine.table.setRecordImage(master_.record());
     return status;

@@ -109,6 +109,9 @@ std::string searchPrefixOf(const KeyDefinition& definition, int key, std::string
         if (bytes.find_first_not_of(' ') == std::string_view::npos) break;
         prefix += bytes;
     }
+    // A segment that spans several fields (the master's key is one segment of five codes) ends
+    // with the blanks of the fields left empty: they are no part of what was typed.
+    prefix.erase(prefix.find_last_not_of(' ') + 1);
     return prefix;
 }
 

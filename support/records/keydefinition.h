@@ -37,7 +37,8 @@ std::string keyOf(const KeyDefinition& definition, int key, std::string_view rec
 bool sameKey(const KeyDefinition& definition, int key, std::string_view one,
              std::string_view other);
 
-// The search prefix of key `key`: its segments in order up to the first that is all blanks.
+// The search prefix of key `key`: its segments in order up to the first that is all blanks,
+// without the blanks it ends with.
 std::string searchPrefixOf(const KeyDefinition& definition, int key, std::string_view record);
 
 }  // namespace velmo

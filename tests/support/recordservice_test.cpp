@@ -183,7 +183,7 @@ TEST_F(RecordServiceTest, BuildReplacesTheOldPairWholly) {
     EXPECT_EQ(fileBytes(file.base() + ".DAT").substr(0, 4), "CCCC");
 }
 
-TEST_F(RecordServiceTest, StartSearchTakesTheKeySegmentsUpToTheFirstBlankOne) {
+TEST_F(RecordServiceTest, StartSearchTakesTheKeySegmentsUpToTheFirstBlankOneWithoutTrailingBlanks) {
     KeyDefinition three;
     three.recordLength = 16;
     three.keys = {{{1, 2}, {3, 2}, {5, 2}}};
@@ -194,11 +194,20 @@ TEST_F(RecordServiceTest, StartSearchTakesTheKeySegmentsUpToTheFirstBlankOne) {
         const char* prefix;
     };
     for (const Case& c : {Case{"AABBCC", "AABBCC"}, Case{"AA  CC", "AA"}, Case{"AAB CC", "AAB CC"},
-                          Case{"AA    ", "AA"}, Case{"      ", ""}}) {
+                          Case{"AA    ", "AA"}, Case{"AAB   ", "AAB"}, Case{"      ", ""}}) {
         search.set(c.buffer);
         EXPECT_EQ(search.ok(op::StartSearch), 0);
         EXPECT_EQ(search.request.SearchKey, c.prefix) << c.buffer;
     }
+    // One segment over several codes, only the first typed.
+    KeyDefinition one;
+    one.recordLength = 16;
+    one.keys = {{{1, 6}}};
+    TestPair codes(dir.path(), "CODES", *writeIndexDefinition(one));
+    codes.build();
+    codes.set("AA    ");
+    EXPECT_EQ(codes.ok(op::StartSearch), 0);
+    EXPECT_EQ(codes.request.SearchKey, "AA");
 }
 
 TEST_F(RecordServiceTest, BatchedBuildWritesOnceAtClose) {

@@ -39,6 +39,39 @@ TEST(DemoInstallation, HoldsSoundFilesThatVeidxDescribes) {
     EXPECT_EQ(readFile(data + "PBTRCTL.DAT"), "12,\"2026\"\r\n");
 }
 
+// The demo master gives the maintenance something to find, change and delete, each in the trail.
+TEST(DemoInstallation, ItsMasterIsMaintainedWithItsTrail) {
+    TestDirectory dir;
+    const std::string data = dir.path() + "/demo/";
+    ASSERT_EQ(tool("velmo-demo", {data}).status, 0);
+    const std::string master = tool("velmo-data", {"dump", data, "THMASTER"}).out;
+    // Client C002's first record is found by its code, changed and deleted.
+    const std::size_t at = master.find("\nC002") + 1;
+    ASSERT_NE(at, 0u);
+    const std::string found = master.substr(at, master.find('\n', at) + 1 - at);
+
+    Scenario maintenance;
+    HandOverArea area = maintenance.menuArea();
+    area.DataPath = data;
+    maintenance.writeHandOver(area);
+    maintenance.setKeys(
+        "F4 \"c002\" F9 snap FOUND F2 Enter Enter Enter Enter Enter \"1.25\" F9 "
+        "F3 \"y\" Esc Esc");
+    const RunResult run = maintenance.run("HXEHOUR");
+    EXPECT_EQ(run.out, "next: VELMENU\n") << run.err;
+    EXPECT_NE(maintenance.snapshot("FOUND").find(found.substr(0, 4)), std::string::npos);
+
+    const std::string left = tool("velmo-data", {"dump", data, "THMASTER"}).out;
+    EXPECT_TRUE(left == master.substr(0, at) + master.substr(at + found.size()))
+        << found << " is still in the master";
+    const std::string trail = tool("velmo-data", {"dump", data, "THDAUDT"}).out;
+    EXPECT_EQ(std::count(trail.begin(), trail.end(), '\n'), 3) << trail;
+    const std::string changed = found.substr(0, 15) + "    1.25" + found.substr(23, 34);
+    EXPECT_NE(trail.find(found.substr(0, 57) + "CHANGED"), std::string::npos) << trail;
+    EXPECT_NE(trail.find(changed + "TO     "), std::string::npos) << trail;
+    EXPECT_NE(trail.find(changed + "DELETED"), std::string::npos) << trail;
+}
+
 // The demo data are made only where nothing can be lost: in a new or an empty folder.
 TEST(DemoInstallation, IsMadeOnlyInANewOrEmptyFolder) {
     TestDirectory dir;

@@ -39,6 +39,9 @@ PageEjectText = \x0C
 PageStartText =
 ReportEndText =
 
+# The keys of the entry screens: F1 and F4 open a field's list of values, F2 the calculator.
+EntryKeys = 59, 60, 60, 62
+
 BillingInstalled = yes
 HistoryInstalled = yes
 Installed = HXEHOUR HXESETP HXPSTAF HXPACCT HXFXFER HXUYREND HXUCHECK HXPJRNL

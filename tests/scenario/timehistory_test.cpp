@@ -1,0 +1,230 @@
+// HXEHOUR itself, driven by key scripts on the maintenance fixture's data folder: the codes
+// described beside the fields as they are stored, a search by client code walked to its end,
+// add, change and delete with their audit records, and two stations changing one record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+#include "tests/programs/hxehourdata.h"
+
+namespace velmo {
+namespace {
+
+const std::string Golden = "scenario/golden/";
+
+// A snapshot's 25 rows without its cursor line.
+[[maybe_unused]] std::string rowsOf(const std::string& snapshot) {
+    return snapshot.substr(0, snapshot.rfind("cursor "));
+}
+
+// The row of a snapshot (from 1).
+[[maybe_unused]] std::string rowOf(const std::string& snapshot, int row) {
+    std::size_t at = 0;
+    for (int i = 1; i < row; ++i) at = snapshot.find('\n', at) + 1;
+    return snapshot.substr(at, snapshot.find('\n', at) - at);
+}
+
+// Client 0001's three records and one of client 0002, in key order.
+const std::string ClientRecords =
+    "00010001001ABCB   12.50      250.00   120.00      2400.00\n"
+    "00010001005BOBN    3.00       60.00    30.00       600.00\n"
+    "00010002002ABCB    8.00      160.00    80.00      1600.00\n"
+    "00020003002BOBN    4.00       80.00    40.00       800.00\n";
+
+struct TimeHistoryRun {
+    Scenario scenario;
+
+    TimeHistoryRun() {
+        loadMaintenanceData(scenario);
+        station(scenario, "001");
+    }
+    // The hand-over of a station on this folder, with the look-up keys F1 and F4 and the pop-up
+    // key F2 as the menu sets them.
+    void station(Scenario& on, const std::string& number) const {
+        HandOverArea area = on.menuArea();
+        area.DataPath = scenario.dataPath();
+        area.ParamBlock.replace(1, 3, number);
+        area.ParamBlock[173] = 59;
+        area.ParamBlock[174] = 60;
+        area.ParamBlock[175] = 60;
+        area.ParamBlock[176] = 62;
+        on.writeHandOver(area);
+    }
+    RunResult start(const std::string& keys) { return start(scenario, keys); }
+    static RunResult start(Scenario& on, const std::string& keys) {
+        on.setKeys(keys);
+        return on.run("HXEHOUR");
+    }
+    // Puts other records in place of the fixture's master.
+    void reloadMaster(const std::string& records) const {
+        for (const char* extension : {".DAT", ".IDX"})
+            std::filesystem::remove(scenario.dataPath() + "THMASTER" + extension);
+        writeFile(scenario.folder() + "/THMASTER.txt", records);
+        velmoDataOutput({"create", scenario.dataPath(), "THMASTER"});
+        velmoDataOutput(
+            {"load", scenario.dataPath(), "THMASTER", scenario.folder() + "/THMASTER.txt"});
+    }
+    std::string master() const { return dumpOf(scenario, "THMASTER"); }
+    std::string trail() const { return dumpOf(scenario, "THDAUDT"); }
+};
+
+// The trail's dump is in the order of its key: the date and time, then the record with its action.
+// The audit record of a master record: the record, the action at position 58, the start date
+// and the time of writing (the clock stands still in these runs).
+std::string audited(const std::string& record, const std::string& action) {
+    std::string text = record;
+    text.resize(57, ' ');
+    std::string word = action;
+    word.resize(7, ' ');
+    return text + word + "1221870930" + std::string(7, ' ') + "\n";
+}
+
+const std::string Harbour = "00010001001ABCB   12.50      250.00   120.00      2400.00";
+const std::string Lindqvist = "00020003002BOBN    4.00       80.00    40.00       800.00";
+// Lindqvist's record with 20 current month hours.
+const std::string LindqvistChanged = "00020003002BOBN   20.00       80.00    40.00       800.00";
+// From the record bar: the change of the current month hours to 20, saved.
+const std::string ChangeHours = "F2 Enter Enter Enter Enter Enter \"20\" F9 ";
+
+TEST(TimeHistory, StoresTheCodesAsTheyAreDescribed) {
+    // Employee 0 is 000, which EMPLOYEE does not hold: not assigned; n is N, non-billable.
+    TimeHistoryRun run;
+    const RunResult result = run.start(
+        "Enter snap NEW \"1\" Enter \"1\" Enter \"1\" Enter \"0\" Enter \"n\" Enter snap CODES "
+        "\"1\" Enter \"1\" Enter \"1\" Enter \"1\" F9 Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    expectGolden(run.scenario.snapshot("NEW"), Golden + "hxehour-new.snap");
+    expectGolden(run.scenario.snapshot("CODES"), Golden + "hxehour-codes.snap");
+    const std::string added = "00010001001000N    1.00        1.00     1.00         1.00";
+    EXPECT_EQ(run.master(), added + std::string(7, ' ') + "\n" + Harbour + std::string(7, ' ') +
+                                "\n" + Lindqvist + std::string(7, ' ') + "\n");
+    EXPECT_EQ(run.trail(), audited(added, "ADDED"));
+}
+
+TEST(TimeHistory, ASearchByClientCodeWalksItsRecordsToTheEnd) {
+    TimeHistoryRun run;
+    run.reloadMaster(ClientRecords);
+    const RunResult result = run.start(
+        "F4 \"1\" F9 snap FIRST F5 snap SECOND F5 snap THIRD F5 snap END Enter snap KEPT Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const struct {
+        const char* snap;
+        const char* job;
+        const char* category;
+        const char* employee;
+    } shown[] = {{"FIRST", "0001 Spring campaign", "001 Account Service", "ABC Alice Brown"},
+                 {"SECOND", "0001 Spring campaign", "005 Media Planning", "BOB Robert Carr"},
+                 {"THIRD", "0002 Catalogue reprint", "002 Creative", "ABC Alice Brown"}};
+    for (const auto& record : shown) {
+        const std::string screen = run.scenario.snapshot(record.snap);
+        EXPECT_NE(rowOf(screen, 5).find("0001 Harbour Foods"), std::string::npos) << screen;
+        EXPECT_NE(rowOf(screen, 6).find(record.job), std::string::npos) << screen;
+        EXPECT_NE(rowOf(screen, 7).find(record.category), std::string::npos) << screen;
+        EXPECT_NE(rowOf(screen, 8).find(record.employee), std::string::npos) << screen;
+    }
+    expectGolden(run.scenario.snapshot("END"), Golden + "hxehour-search-end.snap");
+    EXPECT_EQ(rowsOf(run.scenario.snapshot("KEPT")), rowsOf(run.scenario.snapshot("THIRD")));
+    EXPECT_EQ(run.trail(), "");
+}
+
+TEST(TimeHistory, ASearchByEmployeeCodeAloneFindsItsRecordsAcrossClients) {
+    // Client, job and category left blank: no key prefix, the code is looked for in each record.
+    TimeHistoryRun run;
+    run.reloadMaster(ClientRecords);
+    const RunResult result = run.start(
+        "F4 Enter Enter Enter \"bob\" F9 snap FIRST F5 snap SECOND F5 snap END Enter Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_NE(rowOf(run.scenario.snapshot("FIRST"), 7).find("005 Media Planning"),
+              std::string::npos)
+        << run.scenario.snapshot("FIRST");
+    EXPECT_NE(rowOf(run.scenario.snapshot("SECOND"), 5).find("0002 Lindqvist Marine"),
+              std::string::npos)
+        << run.scenario.snapshot("SECOND");
+    EXPECT_NE(run.scenario.snapshot("END").find("End of file."), std::string::npos);
+}
+
+TEST(TimeHistory, OneAddAndOneChangeGiveThreeAuditRecords) {
+    TimeHistoryRun run;
+    const RunResult result = run.start(
+        "Enter \"3\" Enter \"7\" Enter \"2\" Enter \"abc\" Enter \"b\" Enter \"1.5\" Enter \"30\" "
+        "Enter \"1.5\" Enter \"30\" F9 Esc F4 \"3\" F9 " +
+        ChangeHours + "Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::string added = "00030007002ABCB    1.50       30.00     1.50        30.00";
+    const std::string changed = "00030007002ABCB   20.00       30.00     1.50        30.00";
+    EXPECT_EQ(run.trail(),
+              audited(added, "ADDED") + audited(added, "CHANGED") + audited(changed, "TO"));
+    EXPECT_NE(run.master().find(changed), std::string::npos) << run.master();
+}
+
+TEST(TimeHistory, ADeleteAfterAFindWritesTheRecordFound) {
+    TimeHistoryRun run;
+    const RunResult result = run.start("F4 \"2\" F9 F3 \"y\" snap EMPTY Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_NE(run.scenario.snapshot("EMPTY").find("Press <Enter> to ADD"), std::string::npos);
+    EXPECT_EQ(run.master(), Harbour + std::string(7, ' ') + "\n");
+    EXPECT_EQ(run.trail(), audited(Lindqvist, "DELETED"));
+}
+
+TEST(TimeHistory, ADeleteAfterAChangeWritesTheRecordAsChanged) {
+    // The record deleted is the one written by the change, not the one the change began from:
+    // the trail's records then add up to the record's removal.
+    TimeHistoryRun run;
+    const RunResult result = run.start("F4 \"2\" F9 " + ChangeHours + "F3 \"y\" Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_EQ(run.master(), Harbour + std::string(7, ' ') + "\n");
+    EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(LindqvistChanged, "DELETED") +
+                               audited(LindqvistChanged, "TO"));
+}
+
+TEST(TimeHistory, HelpAndTheLookUpOfClients) {
+    TimeHistoryRun run;
+    const RunResult result =
+        run.start("? snap GENERAL Esc Enter snap HINT F1 snap LIST Down Enter snap PICKED Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_NE(run.scenario.snapshot("GENERAL").find("Hand corrections of the time history master"),
+              std::string::npos);
+    EXPECT_NE(rowOf(run.scenario.snapshot("HINT"), 25).find("Type the client code"),
+              std::string::npos);
+    const std::string list = run.scenario.snapshot("LIST");
+    EXPECT_NE(list.find("0001"), std::string::npos) << list;
+    EXPECT_NE(list.find("0002"), std::string::npos) << list;
+    EXPECT_NE(rowOf(run.scenario.snapshot("PICKED"), 5).find("0002 Lindqvist Marine"),
+              std::string::npos);
+    EXPECT_EQ(run.trail(), "");
+}
+
+TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTrail) {
+    // Both show Harbour Foods' record; station 001 changes it first, station 002's change is
+    // refused and shows the record as stored; Esc leaves its change unsaved.
+    TimeHistoryRun run;
+    Scenario second;
+    run.station(second, "002");
+    run.scenario.setEnvironment("VELMO_SYNC", run.scenario.folder());
+    second.setEnvironment("VELMO_SYNC", run.scenario.folder());
+    auto first = std::async(std::launch::async, [&] {
+        return TimeHistoryRun::start(
+            run.scenario, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc");
+    });
+    const RunResult two = TimeHistoryRun::start(
+        second,
+        "F4 F9 post TWO await ONE await CHANGED F2 Enter Enter Enter Enter Enter \"30\" "
+        "F9 snap CONFLICT Enter snap STORED Esc Esc Esc");
+    const RunResult one = first.get();
+    EXPECT_EQ(one.out, "next: VELMENU\n") << one.err;
+    EXPECT_EQ(two.out, "next: VELMENU\n") << two.err;
+    const std::string conflict = rowOf(second.snapshot("CONFLICT"), 25);
+    EXPECT_TRUE(conflict.find("Another station has changed this record.") != std::string::npos ||
+                conflict.find("Record changed or removed by another station.") != std::string::npos)
+        << conflict;
+    EXPECT_NE(rowOf(second.snapshot("STORED"), 11).find("20.00"), std::string::npos)
+        << second.snapshot("STORED");
+    const std::string harbourChanged = "00010001001ABCB   20.00      250.00   120.00      2400.00";
+    EXPECT_EQ(run.master(),
+              harbourChanged + std::string(7, ' ') + "\n" + Lindqvist + std::string(7, ' ') + "\n");
+    EXPECT_EQ(run.trail(), audited(Harbour, "CHANGED") + audited(harbourChanged, "TO"));
+}
+
+}  // namespace
+}  // namespace velmo
