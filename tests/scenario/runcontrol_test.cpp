@@ -168,15 +168,16 @@ TEST(RunControl, ARecordRewrittenByAnotherStationIsShownAgainAsStored) {
     EXPECT_EQ(first.stored(), padded("000204121987" + Tail) + "\n");
 }
 
-// From the menu: item 2 is the editor; the company client code and the first month are set, and
-// the menu comes back.
+// From the menu: item 2 is the editor; the company client code and the first month are set
+// (Enter on the first month completes the entry, Enter takes the Y standing ready), and the
+// menu comes back.
 TEST(RunControl, TheMenuOffersTheEditorAndComesBackAfterIt) {
     RunControlRun run("");
     const std::string conf = run.folder() + "/velmo.conf";
     writeFile(conf, "DataPath = " + run.dataPath() +
                         "\nStation = 001\nCompany = Harbour Lane Advertising Ltd.\n");
     run.writeHandOver(HandOverArea());
-    run.setKeys("snap MENU 2 snap EDITOR \"1\" Enter \"7\" F9 \"y\" snap BACK Esc");
+    run.setKeys("snap MENU 2 snap EDITOR \"1\" Enter \"7\" Enter Enter snap BACK Esc");
     const RunResult result = run.run("VELMENU", {conf}, true);
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string menu = run.snapshot("MENU");
