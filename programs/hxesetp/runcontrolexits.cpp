@@ -29,9 +29,14 @@ int16_t RunControlExits::OpenFiles(Engine& engine) {
 }
 
 void RunControlExits::CloseFiles(Engine&) {
-    program_.request.KeyNumber = 0;
-    layer_.perform(runControl_, op::Close);
-    layer_.perform(client_, op::Close);
+    closeFiles();
+}
+
+void RunControlExits::closeFiles() {
+    for (FileSlot* slot : {&runControl_, &client_}) {
+        program_.request.KeyNumber = 0;
+        if (slot->isOpen()) layer_.perform(*slot, op::Close);
+    }
 }
 
 // A company client code that is not on file is refused; the first month is described.

@@ -26,6 +26,8 @@ class RunControlExits : public EntryExits {
     int16_t DescribeField(Engine& engine, int field) override;
 
     FileSlot& runControl() { return runControl_; }
+    // Closes the files that are open; also the error trap's closing of the program's files.
+    void closeFiles();
 
   private:
     // The whole control record as the screen holds it: the fields, then the rest of the record
