@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <future>
+#include <vector>
 
 #include "tests/programs/hxehourdata.h"
 
@@ -71,13 +72,14 @@ struct TimeHistoryRun {
 
 // The trail's dump is in the order of its key: the date and time, then the record with its action.
 // The audit record of a master record: the record, the action at position 58, the start date
-// and the time of writing (the clock stands still in these runs).
-std::string audited(const std::string& record, const std::string& action) {
+// and the time of writing, as MMDDYYhhmm (the clock stands still in these runs unless ticked).
+std::string audited(const std::string& record, const std::string& action,
+                    const std::string& moment = "1221870930") {
     std::string text = record;
     text.resize(57, ' ');
     std::string word = action;
     word.resize(7, ' ');
-    return text + word + "1221870930" + std::string(7, ' ') + "\n";
+    return text + word + moment + std::string(7, ' ') + "\n";
 }
 
 const std::string Harbour = "00010001001ABCB   12.50      250.00   120.00      2400.00";
@@ -224,6 +226,99 @@ TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTra
     EXPECT_EQ(run.master(),
               harbourChanged + std::string(7, ' ') + "\n" + Lindqvist + std::string(7, ' ') + "\n");
     EXPECT_EQ(run.trail(), audited(Harbour, "CHANGED") + audited(harbourChanged, "TO"));
+}
+
+TEST(TimeHistory, ANewRecordShowsItAsBillable) {
+    TimeHistoryRun run;
+    const RunResult result = run.start("Enter snap NEW Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    EXPECT_EQ(rowOf(run.scenario.snapshot("NEW"), 9).substr(35, 15), "B Billable     ")
+        << run.scenario.snapshot("NEW");
+}
+
+TEST(TimeHistory, AJobOfAnotherClientIsDescribedAsNotFoundAndAccepted) {
+    // Job 0003 is Lindqvist Marine's; for Harbour Foods it is not on file, without a bell.
+    TimeHistoryRun run;
+    const RunResult result = run.start(
+        "Enter \"1\" Enter \"3\" Enter snap JOB \"2\" Enter \"bob\" Enter Enter \"1\" Enter "
+        "\"1\" Enter \"1\" Enter \"1\" F9 Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::string screen = run.scenario.snapshot("JOB");
+    EXPECT_EQ(rowOf(screen, 6).substr(35, 28), "0003 *** Not in Job file ***") << screen;
+    EXPECT_NE(screen.find(" bells 0"), std::string::npos) << screen;
+    const std::string added = "00010003002BOBB    1.00        1.00     1.00         1.00";
+    EXPECT_NE(run.master().find(added), std::string::npos) << run.master();
+    EXPECT_EQ(run.trail(), audited(added, "ADDED"));
+}
+
+TEST(TimeHistory, AChangeOfTheBillingStatusAloneIsAPairDifferingThere) {
+    // The billing status is part of the key: the record moves under its new key.
+    TimeHistoryRun run;
+    const RunResult result = run.start("F4 \"2\" F9 F2 Enter Enter Enter Enter \"b\" F9 Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::string billable = "00020003002BOBB    4.00       80.00    40.00       800.00";
+    EXPECT_EQ(run.master(),
+              Harbour + std::string(7, ' ') + "\n" + billable + std::string(7, ' ') + "\n");
+    // In the trail's key order the TO record, B, comes before the CHANGED one, N.
+    EXPECT_EQ(run.trail(), audited(billable, "TO") + audited(Lindqvist, "CHANGED"));
+}
+
+TEST(TimeHistory, ATrailRemovedBeforeARunIsBuiltAgainWithTheFirstChange) {
+    // The verification list removes both files; a data file lost alone is built again too.
+    const std::vector<std::vector<std::string>> removals = {{".DAT", ".IDX"}, {".DAT"}};
+    for (const auto& removed : removals) {
+        TimeHistoryRun run;
+        EXPECT_EQ(run.start("F4 \"1\" F9 F3 \"y\" Esc").out, "next: VELMENU\n");
+        ASSERT_EQ(run.trail(), audited(Harbour, "DELETED"));
+        for (const std::string& extension : removed)
+            std::filesystem::remove(run.scenario.dataPath() + "THDAUDT" + extension);
+        const RunResult result = run.start("F4 \"2\" F9 " + ChangeHours + "Esc Esc");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(LindqvistChanged, "TO"))
+            << removed.size();
+    }
+}
+
+TEST(TimeHistory, EntriesAfterMidnightCarryTheStartDateWithTheNewTime) {
+    // Two changes of Lindqvist's hours, to 20 before midnight and to 30 after it. The trail's
+    // key begins with the date and time as written, so the later pair comes first.
+    TimeHistoryRun run;
+    run.scenario.setClock("1987-12-21T23:59:30");
+    const RunResult result =
+        run.start("F4 \"2\" F9 " + ChangeHours +
+                  "tick 60 F2 Enter Enter Enter Enter Enter \"30\" F9 Esc Esc");
+    EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+    const std::string thirty = "00020003002BOBN   30.00       80.00    40.00       800.00";
+    EXPECT_EQ(run.trail(), audited(LindqvistChanged, "CHANGED", "1221870000") +
+                               audited(thirty, "TO", "1221870000") +
+                               audited(Lindqvist, "CHANGED", "1221872359") +
+                               audited(LindqvistChanged, "TO", "1221872359"));
+}
+
+TEST(TimeHistory, AmountsOutsideTheLimitsAreRefusedAndNothingIsWritten) {
+    // Each amount of a new record typed beyond its limit: the bell, and again on F9; Esc then
+    // leaves the record unwritten.
+    const struct {
+        int before;  // amounts before it, each given 1
+        const char* amount;
+    } cases[] = {{0, "100000"},  {0, "-10000"},  {1, "1000000000"},  {1, "-100000000"},
+                 {2, "1000000"}, {2, "-100000"}, {3, "10000000000"}, {3, "-1000000000"}};
+    for (const auto& c : cases) {
+        TimeHistoryRun run;
+        std::string keys = "Enter \"1\" Enter \"1\" Enter \"1\" Enter \"abc\" Enter Enter ";
+        for (int i = 0; i < c.before; ++i) keys += "\"1\" Enter ";
+        const RunResult result =
+            run.start(keys + "\"" + c.amount + "\" Enter snap REFUSED F9 snap AGAIN Esc Esc Esc");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        EXPECT_NE(run.scenario.snapshot("REFUSED").find(" bells 1"), std::string::npos)
+            << c.amount << run.scenario.snapshot("REFUSED");
+        EXPECT_NE(run.scenario.snapshot("AGAIN").find(" bells 2"), std::string::npos)
+            << c.amount << run.scenario.snapshot("AGAIN");
+        EXPECT_EQ(run.master(),
+                  Harbour + std::string(7, ' ') + "\n" + Lindqvist + std::string(7, ' ') + "\n")
+            << c.amount;
+        EXPECT_EQ(run.trail(), "") << c.amount;
+    }
 }
 
 }  // namespace
