@@ -76,12 +76,14 @@ class TmuxSession {
     std::string query(const std::string& format) {
         return output("display-message -p -t velmo " + quoted(format));
     }
-    // Waits (at most 10 seconds) until the pane shows text.
+    // Waits (at most 10 seconds) until the pane shows text and stays the same for a moment: a
+    // screen that the terminal is still drawing is not compared half done.
     std::string awaitText(const std::string& text) {
-        std::string shown;
+        std::string shown, before;
         for (int i = 0; i < 500; ++i) {
             shown = capture();
-            if (shown.find(text) != std::string::npos) break;
+            if (shown.find(text) != std::string::npos && shown == before) break;
+            before = shown;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return shown;
