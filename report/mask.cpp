@@ -1,23 +1,31 @@
-// Printing values through format masks.
+// Printing values through format masks. A mask is split into its fields and literal runs once
+// and kept, since every report prints the same few masks thousands of times.
 #include "report/mask.h"
 
-#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 namespace velmo {
 
 namespace {
 
-// One piece of a mask: a literal character or a field, and how many mask characters it takes.
+// One piece of a mask: a run of literal characters or a field.
 struct MaskItem {
     enum Kind { Literal, TextField, NumberField } kind = Literal;
-    size_t length = 1;
-    char literal = ' ';
+    std::string literal;
     int width = 0;
     int decimals = 0;
     bool commas = false;
+};
+
+struct CompiledMask {
+    std::vector<MaskItem> items;
+    int fields = 0;
 };
 
 bool pointStartsDecimals(std::string_view mask, size_t point) {
@@ -32,13 +40,16 @@ bool fieldGoesOnAfterCommas(std::string_view mask, size_t comma) {
     return mask[after] == '#' || (mask[after] == '.' && pointStartsDecimals(mask, after));
 }
 
-MaskItem itemAt(std::string_view mask, size_t position) {
+// The field that starts at the position, and how many mask characters it takes; a literal
+// item (with its one character) when none starts there.
+std::pair<MaskItem, size_t> itemAt(std::string_view mask, size_t position) {
     MaskItem item;
+    size_t length = 1;
     const char c = mask[position];
-    item.literal = c;
+    item.literal = std::string(1, c);
     if (c == '_' && position + 1 < mask.size()) {
-        item.literal = mask[position + 1];
-        item.length = 2;
+        item.literal = std::string(1, mask[position + 1]);
+        length = 2;
     } else if (c == '!') {
         item.kind = MaskItem::TextField;
         item.width = 1;
@@ -47,8 +58,8 @@ MaskItem itemAt(std::string_view mask, size_t position) {
         while (end < mask.size() && mask[end] == ' ') ++end;
         if (end < mask.size() && mask[end] == '\\') {
             item.kind = MaskItem::TextField;
-            item.length = end - position + 1;
-            item.width = static_cast<int>(item.length);
+            length = end - position + 1;
+            item.width = static_cast<int>(length);
         }
     } else if (c == '#') {
         // A "." belongs to the field only when a "#" follows it; a "," (any number of them)
@@ -69,10 +80,37 @@ MaskItem itemAt(std::string_view mask, size_t position) {
             }
             ++end;
         }
-        item.length = end - position;
-        item.width = static_cast<int>(item.length);
+        length = end - position;
+        item.width = static_cast<int>(length);
     }
-    return item;
+    return {item, length};
+}
+
+CompiledMask compile(std::string_view mask) {
+    CompiledMask compiled;
+    for (size_t position = 0; position < mask.size();) {
+        auto [item, length] = itemAt(mask, position);
+        position += length;
+        if (item.kind != MaskItem::Literal)
+            ++compiled.fields;
+        else if (!compiled.items.empty() && compiled.items.back().kind == MaskItem::Literal) {
+            compiled.items.back().literal += item.literal;
+            continue;
+        }
+        compiled.items.push_back(std::move(item));
+    }
+    return compiled;
+}
+
+// The masks met so far, each compiled once; the one used last is tried first.
+const CompiledMask& compiled(std::string_view mask) {
+    thread_local std::unordered_map<std::string, CompiledMask> known;
+    thread_local const std::pair<const std::string, CompiledMask>* last = nullptr;
+    if (last && last->first == mask) return last->second;
+    auto found = known.find(std::string(mask));
+    if (found == known.end()) found = known.emplace(std::string(mask), compile(mask)).first;
+    last = &*found;
+    return found->second;
 }
 
 // The whole digits with a comma before each group of three from the right, appended to `out`.
@@ -83,96 +121,142 @@ void appendWithCommaGroups(std::string& out, std::string_view digits) {
     }
 }
 
-// The value moved off an exact half at the given decimals, away from zero, so that the
-// correctly rounding decimal conversion rounds such halves up as a printed figure does.
-double awayFromHalf(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = std::fabs(value) * scale;
-    const bool exact = std::fma(std::fabs(value), scale, -scaled) == 0;
-    if (exact && scaled - std::floor(scaled) == 0.5) {
-        return std::nextafter(value, value < 0 ? -std::numeric_limits<double>::infinity()
-                                               : std::numeric_limits<double>::infinity());
-    }
-    return value;
+constexpr int ExactPowers = 23;  // 10^0 to 10^22 are exact doubles
+
+double powerOfTen(int decimals) {
+    static const auto powers = [] {
+        std::array<double, ExactPowers> all{};
+        double power = 1;
+        for (double& p : all) {
+            p = power;
+            power *= 10;
+        }
+        return all;
+    }();
+    return decimals < ExactPowers ? powers[static_cast<size_t>(decimals)]
+                                  : std::pow(10.0, decimals);
 }
 
-// The value in fixed form with the given decimals, correctly rounded (the text of the C
-// library's "%.*f"), into `room`; empty when it does not fit there.
-std::string_view fixedDigits(double magnitude, int decimals, char* room, size_t size) {
+// The magnitude's digits in fixed form with the given decimals, rounded to the nearest and an
+// exact half away from zero, as a printed figure is; empty when they do not fit the room.
+//
+// Below 2^52 once scaled, the scaled magnitude and the error of its product give the exact
+// rounding with integers; any other value goes through the correctly rounding conversion,
+// moved off an exact half first.
+std::string_view roundedDigits(double magnitude, int decimals, char* room, size_t size) {
+    const double scale = powerOfTen(decimals);
+    const double scaled = magnitude * scale;
+    const double error = std::fma(magnitude, scale, -scaled);  // exact: product = scaled + error
+    if (decimals < ExactPowers && scaled < 0x1p52) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;  // exact below 2^52
+        uint64_t n = static_cast<uint64_t>(whole);
+        if (fraction > 0.5 || (fraction == 0.5 && error >= 0)) ++n;
+        char digits[24];
+        auto [end, failure] = std::to_chars(digits, digits + sizeof digits, n);
+        size_t count = static_cast<size_t>(end - digits);
+        const size_t places = static_cast<size_t>(decimals);
+        const size_t wholeCount = count > places ? count - places : 1;
+        const size_t needed = wholeCount + (places ? places + 1 : 0);
+        if (needed > size) return {};
+        char* out = room;
+        // Leading zeros where the integer has fewer digits than the decimals and one more.
+        size_t padding = wholeCount + places - count;
+        size_t from = 0;
+        const auto put = [&] { *out++ = padding ? (--padding, '0') : digits[from++]; };
+        for (size_t i = 0; i < wholeCount; ++i) put();
+        if (places) {
+            *out++ = '.';
+            for (size_t i = 0; i < places; ++i) put();
+        }
+        return std::string_view(room, needed);
+    }
+    double value = magnitude;
+    if (error == 0 && scaled - std::floor(scaled) == 0.5)
+        value = std::nextafter(value, std::numeric_limits<double>::infinity());
     const auto [end, failure] =
-        std::to_chars(room, room + size, magnitude, std::chars_format::fixed, decimals);
+        std::to_chars(room, room + size, value, std::chars_format::fixed, decimals);
     if (failure != std::errc()) return {};
     return std::string_view(room, static_cast<size_t>(end - room));
+}
+
+// One number through a number field, appended to `out`.
+void appendNumberField(std::string& out, double value, int width, int decimals, bool commas) {
+    if (!std::isfinite(value)) {
+        out += std::isnan(value) ? "%NAN" : "%INF";
+        return;
+    }
+    // Room for the 309 whole digits of the largest double, the point and the decimals.
+    char room[384];
+    std::unique_ptr<char[]> larger;
+    char* into = room;
+    size_t size = sizeof room;
+    if (decimals > 60) {
+        size = 320 + static_cast<size_t>(decimals);
+        larger = std::make_unique<char[]>(size);
+        into = larger.get();
+    }
+    const std::string_view digits = roundedDigits(std::fabs(value), decimals, into, size);
+    // A negative value keeps its sign also when it rounds to zero.
+    const bool negative = value < 0;
+
+    const size_t point = digits.find('.');
+    std::string_view whole = digits.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : digits.substr(point);
+    // No room for the zero before the point: it goes.
+    if (whole == "0" && !fraction.empty() &&
+        static_cast<int>(negative + whole.size() + fraction.size()) > width)
+        whole = {};
+    const size_t groups = commas && !whole.empty() ? (whole.size() - 1) / 3 : 0;
+    const size_t length = negative + whole.size() + groups + fraction.size();
+
+    if (static_cast<int>(length) > width)
+        out += '%';
+    else
+        out.append(static_cast<size_t>(width) - length, ' ');
+    if (negative) out += '-';
+    if (groups)
+        appendWithCommaGroups(out, whole);
+    else
+        out += whole;
+    out += fraction;
 }
 
 }  // namespace
 
 std::string formatNumberField(double value, int width, int decimals, bool commas) {
-    if (!std::isfinite(value)) return "%" + std::string(std::isnan(value) ? "NAN" : "INF");
-    const double rounded = awayFromHalf(value, decimals);
-    // Room for the 309 whole digits of the largest double, the point and the decimals.
-    char room[384];
-    std::string larger;
-    char* into = room;
-    size_t size = sizeof room;
-    if (decimals > 60) {
-        larger.resize(320 + static_cast<size_t>(decimals));
-        into = larger.data();
-        size = larger.size();
-    }
-    const std::string_view digits = fixedDigits(std::fabs(rounded), decimals, into, size);
-    // A negative value keeps its sign also when it rounds to zero.
-    const bool negative = value < 0;
-
-    const size_t point = digits.find('.');
-    const std::string_view whole = digits.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : digits.substr(point);
-
     std::string text;
-    text.reserve(static_cast<size_t>(std::max(width, 0)) + digits.size() + digits.size() / 3 + 2);
-    if (negative) text += '-';
-    if (whole == "0" && !fraction.empty() &&
-        static_cast<int>(text.size() + whole.size() + fraction.size()) > width) {
-        // no room for the zero before the point
-    } else if (commas) {
-        appendWithCommaGroups(text, whole);
-    } else {
-        text += whole;
-    }
-    text += fraction;
-    if (static_cast<int>(text.size()) > width) return "%" + text;
-    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    appendNumberField(text, value, width, decimals, commas);
     return text;
 }
 
 std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values) {
+    const CompiledMask& items = compiled(mask);
     std::string line;
+    line.reserve(mask.size() + 16);
     size_t next = 0;
     while (true) {
-        int fieldsThisPass = 0;
-        for (size_t position = 0; position < mask.size();) {
-            const MaskItem item = itemAt(mask, position);
-            position += item.length;
+        for (const MaskItem& item : items.items) {
             if (item.kind == MaskItem::Literal) {
                 line += item.literal;
                 continue;
             }
             if (next == values.size()) return line;
             const MaskValue& value = values[next++];
-            ++fieldsThisPass;
             if (item.kind == MaskItem::TextField) {
                 if (!value.isText()) throw MaskError("a number for a text field of a mask");
-                std::string text = value.text().substr(0, item.width);
-                text.resize(item.width, ' ');
-                line += text;
+                const std::string& text = value.text();
+                const size_t width = static_cast<size_t>(item.width);
+                line.append(text, 0, width);
+                if (text.size() < width) line.append(width - text.size(), ' ');
             } else {
                 if (value.isText()) throw MaskError("a text for a number field of a mask");
-                line += formatNumberField(value.number(), item.width, item.decimals, item.commas);
+                appendNumberField(line, value.number(), item.width, item.decimals, item.commas);
             }
         }
         if (next == values.size()) return line;
-        if (fieldsThisPass == 0) throw MaskError("values for a mask without fields");
+        if (items.fields == 0) throw MaskError("values for a mask without fields");
     }
 }
 

@@ -44,16 +44,14 @@ int16_t ReportOutput::open(const std::string& outputName) {
 }
 
 void ReportOutput::line(std::string_view text) {
-    std::string bytes(text);
-    bytes += "\r\n";
-    send(bytes);
+    send(text, "\r\n");
 }
 
 void ReportOutput::text(std::string_view text) {
     send(text);
 }
 
-void ReportOutput::send(std::string_view bytes) {
+void ReportOutput::send(std::string_view bytes, std::string_view lineEnd) {
     while (!bytes.empty()) {
         size_t end = lineEndIn(bytes);
         appendWithinWidth(bytes.substr(0, end));
@@ -63,6 +61,10 @@ void ReportOutput::send(std::string_view bytes) {
             ++end;
         }
         bytes.remove_prefix(end);
+    }
+    if (!lineEnd.empty()) {
+        pending_ += lineEnd;
+        column_ = 0;
     }
     if (printer_ || pending_.size() >= ReportFileBlock) flush();
 }
@@ -83,9 +85,11 @@ void ReportOutput::appendWithinWidth(std::string_view text) {
 
 void ReportOutput::flush() {
     if (pending_.empty()) return;
-    const std::string bytes = std::move(pending_);
+    // The buffer keeps its room for the next block; a failure answered with Enter loses the
+    // step's output as it would have on the printer.
+    const int error = channel_ ? channel_->write(pending_) : DeviceFault;
     pending_.clear();
-    check(channel_ ? channel_->write(bytes) : DeviceFault);
+    check(error);
 }
 
 void ReportOutput::close() {

@@ -51,7 +51,8 @@ class ReportOutput {
     std::string resumeText;
 
   private:
-    void send(std::string_view bytes);
+    // The bytes, and a line end after them when one is given.
+    void send(std::string_view bytes, std::string_view lineEnd = {});
     void appendWithinWidth(std::string_view text);  // text without line ends
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.

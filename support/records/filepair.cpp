@@ -191,6 +191,7 @@ void FilePair::close() {
     if (!data_.isOpen()) return;
     auto release = [this] {
         endReadPass();
+        heldSlots_.clear();
         batch_ = BatchSlots();
         batchKeys_.clear();
         batchSlots_.reset();
@@ -389,14 +390,28 @@ void FilePair::beginReadIfPassing() {
         // Nobody writes while the pass holds the lock: without redo rows now, its lookups can
         // leave the redo log out.
         index_.lookWithoutRedo(!index_.hasRedoRows());
+        keepBlocksIfUnchanged();
     } catch (...) {
         index_.rollback();
         index_.lookWithoutRedo(false);
+        heldSlots_.clear();
         data_.unlock();
         throw;
     }
-    heldSlots_.clear();
     pass_ = ReadPass{std::chrono::steady_clock::now(), 0};
+}
+
+// The blocks of the last pass serve this one when nothing changed the pair in between. Every
+// write commits to the index under the exclusive lock before its slots reach NAME.DAT, and
+// one that dies after its commit leaves redo rows, whose images the lookups give instead of
+// the slot's: so an index whose version is the same as at the last pass, still under the
+// names the pair was opened by, means a data file as it was then.
+void FilePair::keepBlocksIfUnchanged() {
+    const uint32_t version = index_.dataVersion();
+    if (!heldSlots_.empty() && (version != heldVersion_ || heldSlots_.size() > MaxKeptBytes ||
+                                !data_.stillNamed() || !index_.stillNamed()))
+        heldSlots_.clear();
+    heldVersion_ = version;
 }
 
 void FilePair::countPassRead() {
@@ -408,7 +423,6 @@ void FilePair::endReadPass() {
     // The read transaction ends before the lock: the order in which every read takes them.
     index_.rollback();
     index_.lookWithoutRedo(false);
-    heldSlots_.clear();
     data_.unlock();
     pass_.reset();
 }
@@ -534,8 +548,10 @@ int16_t FilePair::write(Change change) {
         errno = EACCES;
         throwSystemError("cannot write " + data_.path());
     }
-    // A write takes the exclusive lock: the shared one of a read pass goes first.
+    // A write takes the exclusive lock: the shared one of a read pass goes first, and the
+    // blocks it read are of no use after the write.
     endReadPass();
+    heldSlots_.clear();
     if (batched_) {
         requireBatch();
         prepareBatchWrite();

@@ -65,6 +65,8 @@ class FilePair {
     static constexpr std::chrono::milliseconds MaxGroupTime{50};
     static constexpr int MaxPassReads = 1024;
     static constexpr std::chrono::milliseconds MaxPassTime{50};
+    // The most of NAME.DAT that the blocks of one pass may keep for the next.
+    static constexpr size_t MaxKeptBytes = 64 << 20;
 
     int recordLength() const { return data_.recordLength(); }
     long liveCount();
@@ -147,6 +149,8 @@ class FilePair {
     void beginReadIfPassing();
     // After a read: counts it in the open pass and ends the pass when it is full.
     void countPassRead();
+    // At the start of a pass: forgets the blocks of the last one unless the pair is unchanged.
+    void keepBlocksIfUnchanged();
     // True while this process holds the pair's lock across operations: reads then take no
     // lock of their own (an open-file-description read lock would turn the exclusive one into
     // a shared one).
@@ -212,6 +216,7 @@ class FilePair {
     BatchKeys batchKeys_;  // a batch's key 0 and versions, once an exact lookup asked for them
     std::optional<long> batchSlots_;  // the slots a batch's index knows, once an add asked
     bool batchFreeEmpty_ = false;     // the batch found no free slot and has deleted none since
+    uint32_t heldVersion_ = 0;        // the index's version when the blocks were read
     HeldSlots heldSlots_;             // the blocks read under the lock a group or a read pass holds
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write

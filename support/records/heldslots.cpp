@@ -21,6 +21,7 @@ std::string& HeldSlots::block(const DataFile& file, long number) {
             blocks_.erase(at);
             throw;
         }
+        bytes_ += at->second.size();
     }
     return at->second;
 }

@@ -1,7 +1,8 @@
 // The slots of NAME.DAT that a program reads while it holds the pair's lock across operations
 // (a group of writes, a read pass): nobody else writes the file before the lock is released,
 // so the file is read a block of slots at a time and the blocks kept until then. A group's
-// images go back in one write per block.
+// images go back in one write per block. Blocks read in one read pass may serve the next when
+// the pair has not changed in between (see FilePair::beginReadIfPassing).
 #pragma once
 
 #include <map>
@@ -14,8 +15,14 @@ namespace velmo {
 
 class HeldSlots {
   public:
-    // Forgets every block: called whenever the lock is released.
-    void clear() { blocks_.clear(); }
+    // Forgets every block.
+    void clear() {
+        blocks_.clear();
+        bytes_ = 0;
+    }
+    bool empty() const { return blocks_.empty(); }
+    // The bytes of the blocks kept.
+    size_t size() const { return bytes_; }
 
     // The slot's bytes, read with its block from the file when not known yet; throws 230 for
     // a slot beyond the end.
@@ -32,6 +39,7 @@ class HeldSlots {
     std::string& block(const DataFile& file, long number);
 
     std::unordered_map<long, std::string> blocks_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace velmo

@@ -274,6 +274,12 @@ void IndexStore::beginRead() {
     beginRead_.run();
 }
 
+uint32_t IndexStore::dataVersion() const {
+    unsigned int version = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
 void IndexStore::commit() {
     endWalk();
     savepointAsked_ = savepointOpen_ = false;

@@ -72,6 +72,9 @@ class IndexStore {
     void releaseSavepoint();
     void rollbackToSavepoint();
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+    // A number that changes whenever the index file changes, by this connection or any other;
+    // current once a read in the open transaction has begun.
+    uint32_t dataVersion() const;
 
     // For a batch, which replayed the redo log at its open and writes no redo rows: lookups in
     // the order of a key leave the redo log out.

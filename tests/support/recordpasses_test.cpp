@@ -9,6 +9,7 @@
 #include "support/records/filepair.h"
 #include "support/records/paircheck.h"
 #include "support/records/recordservice.h"
+#include "support/records/reindex.h"
 #include "tests/support/recordfixture.h"
 #include "tests/support/stations.h"
 #include "tests/testdir.h"
@@ -60,7 +61,8 @@ TEST_F(ReadPasses, AnotherStationsWriteGetsInWithinAFewPasses) {
 }
 
 // A record read in one pass and changed by another station before the next: the next pass reads
-// the new record, and a rewrite based on the old one answers 80.
+// the new record (not the block of the file kept from the last pass), and a rewrite based on
+// the old one answers 80.
 TEST_F(ReadPasses, PassAfterAnotherStationsWriteSeesIt) {
     fill(FilePair::MaxPassReads + 2);
     Pipe go, done;
@@ -129,6 +131,35 @@ TEST_F(ReadPasses, EndGroupsAndOwnWritesEndThePass) {
     EXPECT_EQ(file.record().substr(0, 12), numberedKey(3) + " round 1");
     file.run(op::Close);
     EXPECT_TRUE(checkFilePair(file.base()).empty());
+}
+
+// Another station rewrites a record that this station read in its last pass, once with the
+// index as it was and once after rebuilding it: the next pass (still on the index this station
+// opened) reads the record from the data file as it is now, not from the block of the file it
+// kept from the last pass.
+TEST_F(ReadPasses, PassAfterAnotherStationsWriteReadsTheFileAgain) {
+    fill(4);
+    TestPair file = passingStation();
+    file.open();
+    for (const bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt ? "after a rebuild of the index" : "the same index");
+        const std::string text = rebuilt ? " rebuilt" : " same";
+        ASSERT_EQ(file.find(numberedKey(2)), 0);
+        EXPECT_EQ(RecordService::get().endGroups(), 0);
+        const pid_t other = startStation([&] {
+            if (rebuilt) rebuildIndex(file.base(), testDefinition());
+            TestPair writer = station();
+            writer.open();
+            if (writer.find(numberedKey(2)) != 0) return 11;
+            writer.set(numberedKey(2) + text);
+            return writer.ok(op::Rewrite) == 0 ? 0 : 12;
+        });
+        ASSERT_EQ(stationResult(other), 0);
+        ASSERT_EQ(file.find(numberedKey(2)), 0);
+        EXPECT_EQ(file.record().substr(0, 4 + text.size()), numberedKey(2) + text);
+        EXPECT_EQ(RecordService::get().endGroups(), 0);
+    }
+    file.run(op::Close);
 }
 
 }  // namespace
