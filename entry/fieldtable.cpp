@@ -31,9 +31,9 @@ void FieldTable::setRecordImage(std::string_view record) {
     std::size_t at = 0;
     for (int i = 1; i <= FieldCount; ++i) {
         const std::size_t length = static_cast<std::size_t>(Fields[i].Length);
-        std::string value(at < record.size() ? record.substr(at, length) : std::string_view());
+        std::string& value = FieldValues[i];
+        value.assign(at < record.size() ? record.substr(at, length) : std::string_view());
         value.resize(length, ' ');
-        FieldValues[i] = value;
         at += length;
     }
 }

@@ -56,12 +56,13 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     request.OpenHandle = slot.OpenHandle;
     request.NetworkMode = program_.NetworkMode;
 
-    const RecordContext context{program_.area.DataPath, &program_.area.IndexDefinitionBlock,
-                                &program_.area.FileOpen};
+    context_.dataPath.assign(program_.area.DataPath);
+    context_.indexDefinition = &program_.area.IndexDefinitionBlock;
+    context_.fileNumbers = &program_.area.FileOpen;
     // A pair that operation 14 creates is made shareable like the other files of the folder.
     std::optional<NewSharedFiles> created;
     if (operation == op::OpenAndBuild) created.emplace(program_, slot.file.name);
-    RecordService::get().perform(request, context);
+    RecordService::get().perform(request, context_);
     if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
     if (created && request.Status == 0) created->setUp();
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;

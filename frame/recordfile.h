@@ -8,6 +8,7 @@
 
 #include "frame/program.h"
 #include "frame/records.h"
+#include "support/records/recordservice.h"
 
 namespace velmo {
 
@@ -69,6 +70,7 @@ class RecordFileLayer {
     bool skipped(const FileSlot& slot) const;
     void checkLayout(FileSlot& slot);
     Program& program_;
+    RecordContext context_{};  // kept, so that a request copies the data path only when it changed
 };
 
 }  // namespace velmo

@@ -2,6 +2,7 @@
 // and kept, since every report prints the same few masks thousands of times.
 #include "report/mask.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -113,14 +114,6 @@ const CompiledMask& compiled(std::string_view mask) {
     return found->second;
 }
 
-// The whole digits with a comma before each group of three from the right, appended to `out`.
-void appendWithCommaGroups(std::string& out, std::string_view digits) {
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-}
-
 constexpr int ExactPowers = 23;  // 10^0 to 10^22 are exact doubles
 
 double powerOfTen(int decimals) {
@@ -141,8 +134,8 @@ double powerOfTen(int decimals) {
 // exact half away from zero, as a printed figure is; empty when they do not fit the room.
 //
 // Below 2^52 once scaled, the scaled magnitude and the error of its product give the exact
-// rounding with integers; any other value goes through the correctly rounding conversion,
-// moved off an exact half first.
+// rounding in integers, whose digits are written from the end of the room; any other value
+// goes through the correctly rounding conversion, moved off an exact half first.
 std::string_view roundedDigits(double magnitude, int decimals, char* room, size_t size) {
     const double scale = powerOfTen(decimals);
     const double scaled = magnitude * scale;
@@ -152,24 +145,17 @@ std::string_view roundedDigits(double magnitude, int decimals, char* room, size_
         const double fraction = scaled - whole;  // exact below 2^52
         uint64_t n = static_cast<uint64_t>(whole);
         if (fraction > 0.5 || (fraction == 0.5 && error >= 0)) ++n;
-        char digits[24];
-        auto [end, failure] = std::to_chars(digits, digits + sizeof digits, n);
-        size_t count = static_cast<size_t>(end - digits);
-        const size_t places = static_cast<size_t>(decimals);
-        const size_t wholeCount = count > places ? count - places : 1;
-        const size_t needed = wholeCount + (places ? places + 1 : 0);
-        if (needed > size) return {};
-        char* out = room;
-        // Leading zeros where the integer has fewer digits than the decimals and one more.
-        size_t padding = wholeCount + places - count;
-        size_t from = 0;
-        const auto put = [&] { *out++ = padding ? (--padding, '0') : digits[from++]; };
-        for (size_t i = 0; i < wholeCount; ++i) put();
-        if (places) {
-            *out++ = '.';
-            for (size_t i = 0; i < places; ++i) put();
-        }
-        return std::string_view(room, needed);
+        // At most 16 whole digits, the point and 22 decimals: the room always holds them.
+        char* const end = room + size;
+        char* digit = end;
+        for (int place = 0; place < decimals; ++place, n /= 10)
+            *--digit = static_cast<char>('0' + n % 10);
+        if (decimals) *--digit = '.';
+        do {
+            *--digit = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n);
+        return std::string_view(digit, static_cast<size_t>(end - digit));
     }
     double value = magnitude;
     if (error == 0 && scaled - std::floor(scaled) == 0.5)
@@ -210,17 +196,23 @@ void appendNumberField(std::string& out, double value, int width, int decimals, 
         whole = {};
     const size_t groups = commas && !whole.empty() ? (whole.size() - 1) / 3 : 0;
     const size_t length = negative + whole.size() + groups + fraction.size();
+    const bool overflow = static_cast<int>(length) > width;
 
-    if (static_cast<int>(length) > width)
-        out += '%';
+    // The field is laid out in place: the padding or the "%", the sign, the whole digits with
+    // their commas, the fraction.
+    const size_t at = out.size();
+    out.resize(at + (overflow ? length + 1 : static_cast<size_t>(width)));
+    char* next = out.data() + at;
+    if (overflow)
+        *next++ = '%';
     else
-        out.append(static_cast<size_t>(width) - length, ' ');
-    if (negative) out += '-';
-    if (groups)
-        appendWithCommaGroups(out, whole);
-    else
-        out += whole;
-    out += fraction;
+        next = std::fill_n(next, static_cast<size_t>(width) - length, ' ');
+    if (negative) *next++ = '-';
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (groups && i > 0 && (whole.size() - i) % 3 == 0) *next++ = ',';
+        *next++ = whole[i];
+    }
+    std::copy(fraction.begin(), fraction.end(), next);
 }
 
 }  // namespace

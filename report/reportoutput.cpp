@@ -15,9 +15,7 @@ constexpr size_t ReportFileBlock = 64 * 1024;
 
 // Where the first line end of the bytes stands, or their length.
 size_t lineEndIn(std::string_view bytes) {
-    const auto end =
-        std::find_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
-    return static_cast<size_t>(end - bytes.begin());
+    return std::min({bytes.find('\r'), bytes.find('\n'), bytes.size()});
 }
 
 }  // namespace

@@ -269,15 +269,22 @@ void FilePair::fitBuffer() {
 }
 
 void FilePair::take(const FoundRecord& found) {
-    std::string image;
+    // The image is read into a string kept for it, so that a failed read leaves the current
+    // record as it was and a walk reuses the strings' room instead of allocating for each record.
+    std::string& image = takenImage_;
     if (found.redoImage)
         image = *found.redoImage;
     else if (knowsImageOf(found))
         image = current_->image;
     else
         readImage(found.slot, image);
-    current_ = Current{found.slot, found.version, image, true, groupToken()};
-    buffer_ = std::move(image);
+    if (!current_) current_.emplace();
+    current_->image.swap(image);
+    current_->slot = found.slot;
+    current_->version = found.version;
+    current_->live = true;
+    current_->group = groupToken();
+    buffer_.assign(current_->image);
 }
 
 // True when the record found is the current one, read or written under the exclusive lock this
@@ -316,7 +323,7 @@ int16_t FilePair::read(int key, Lookup lookup) {
             take(*found);
             // Walks go from the key of the record read: a slot whose bytes do not carry the
             // key the index holds would send them round in circles or past records.
-            if (found->indexKey && keyOf(definition(), key, buffer_) != *found->indexKey)
+            if (found->indexKey && !holdsKey(definition(), key, buffer_, *found->indexKey))
                 throwDamaged(indexPath() + " does not match " + data_.path() + ": record " +
                              std::to_string(found->slot) +
                              " does not hold the key that the index gives it");
@@ -388,8 +395,9 @@ void FilePair::beginReadIfPassing() {
     try {
         index_.beginRead();
         // Nobody writes while the pass holds the lock: without redo rows now, its lookups can
-        // leave the redo log out.
-        index_.lookWithoutRedo(!index_.hasRedoRows());
+        // leave the redo log out, and the versions, which the record read last gets when the
+        // pass ends (versionOfCurrent).
+        index_.lookWithoutRedo(!index_.hasRedoRows(), false);
         keepBlocksIfUnchanged();
     } catch (...) {
         index_.rollback();
@@ -414,17 +422,34 @@ void FilePair::keepBlocksIfUnchanged() {
     heldVersion_ = version;
 }
 
+// The version of the current record, when a lookup of the pass left it out: looked up while
+// the pass still holds the lock, so that it is the one the record had when it was read.
+void FilePair::versionOfCurrent() {
+    if (!current_ || !current_->live || current_->version != 0) return;
+    const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
+    if (found) current_->version = found->version;
+}
+
 void FilePair::countPassRead() {
     if (pass_ && ++pass_->reads >= MaxPassReads) endReadPass();
 }
 
 void FilePair::endReadPass() {
     if (!pass_) return;
-    // The read transaction ends before the lock: the order in which every read takes them.
-    index_.rollback();
-    index_.lookWithoutRedo(false);
-    data_.unlock();
-    pass_.reset();
+    const auto release = [this] {
+        // The read transaction ends before the lock: the order in which every read takes them.
+        index_.rollback();
+        index_.lookWithoutRedo(false);
+        data_.unlock();
+        pass_.reset();
+    };
+    try {
+        versionOfCurrent();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
 }
 
 // A batch that SQLite rolled back after a failure takes no further writes and does not end as

@@ -88,10 +88,10 @@ class FilePair {
   private:
     // What the program last read or wrote: the base of next/previous and of the change test.
     struct Current {
-        long slot;
-        int64_t version;
+        long slot = 0;
+        int64_t version = 0;
         std::string image;
-        bool live;
+        bool live = false;
         int64_t group = 0;  // the token of the group of writes it was read or written in
     };
     // The slot image a write puts in place once its transaction is committed.
@@ -151,6 +151,8 @@ class FilePair {
     void countPassRead();
     // At the start of a pass: forgets the blocks of the last one unless the pair is unchanged.
     void keepBlocksIfUnchanged();
+    // At the end of a pass: the current record's version, which its lookup left out.
+    void versionOfCurrent();
     // True while this process holds the pair's lock across operations: reads then take no
     // lock of their own (an open-file-description read lock would turn the exclusive one into
     // a shared one).
@@ -217,6 +219,7 @@ class FilePair {
     std::optional<long> batchSlots_;  // the slots a batch's index knows, once an add asked
     bool batchFreeEmpty_ = false;     // the batch found no free slot and has deleted none since
     uint32_t heldVersion_ = 0;        // the index's version when the blocks were read
+    std::string takenImage_;          // where take() reads an image before it becomes current
     HeldSlots heldSlots_;             // the blocks read under the lock a group or a read pass holds
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write

@@ -36,12 +36,21 @@ std::string schemaOf(int keyCount) {
     return sql;
 }
 
+// What the lookups of a key table give beside the record's slot and key.
+enum class Columns { VersionAndRedo, Version, SlotAndKey };
+
 // The lookup statements of one key table, in the order of Lookup, and last the walk (Next
-// without its limit); `withRedo` when a redo row's image is asked for too.
-std::vector<std::string> lookupsOf(int key, bool withRedo) {
+// without its limit).
+std::vector<std::string> lookupsOf(int key, Columns columns) {
     const std::string select =
-        "SELECT record, (SELECT version FROM records r WHERE r.record = k.record), " +
-        std::string(withRedo ? "(SELECT image FROM redo d WHERE d.record = k.record)" : "NULL") +
+        "SELECT record, " +
+        std::string(columns == Columns::SlotAndKey
+                        ? "NULL"
+                        : "(SELECT version FROM records r WHERE r.record = k.record)") +
+        ", " +
+        std::string(columns == Columns::VersionAndRedo
+                        ? "(SELECT image FROM redo d WHERE d.record = k.record)"
+                        : "NULL") +
         ", key FROM " + keyTable(key) + " k ";
     const bool unique = key == 0;
     const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
@@ -198,14 +207,17 @@ void IndexStore::prepare() {
     keys_.clear();
     for (int key = 0; key < keyCount(); ++key) {
         KeyStatements statements;
-        const std::vector<std::string> lookups = lookupsOf(key, true);
-        const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, false);
+        const std::vector<std::string> lookups = lookupsOf(key, Columns::VersionAndRedo);
+        const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, Columns::Version);
+        const std::vector<std::string> lookupsOfSlots = lookupsOf(key, Columns::SlotAndKey);
         for (size_t i = 0; i < 6; ++i) {
             statements.lookups[i] = Statement(db_, lookups[i]);
             statements.lookupsWithoutRedo[i] = Statement(db_, lookupsWithoutRedo[i]);
+            statements.lookupsOfSlots[i] = Statement::deferred(db_, lookupsOfSlots[i]);
         }
         statements.walk = Statement(db_, lookups[6]);
         statements.walkWithoutRedo = Statement(db_, lookupsWithoutRedo[6]);
+        statements.walkOfSlots = Statement::deferred(db_, lookupsOfSlots[6]);
         statements.insert =
             Statement(db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
         statements.remove =
@@ -343,7 +355,9 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
                                             long slot, bool walking) {
     KeyStatements& statements = keys_.at(static_cast<size_t>(key));
     if (walking && lookup == Lookup::Next) {
-        Statement& walk = withoutRedo_ ? statements.walkWithoutRedo : statements.walk;
+        Statement& walk = !withoutRedo_       ? statements.walk
+                          : withoutVersions_ ? statements.walkOfSlots
+                                             : statements.walkWithoutRedo;
         if (walk_.statement == &walk && walk_.key == key && walk_.keyBytes == keyBytes &&
             (key == 0 || walk_.slot == slot))
             return stepWalk();
@@ -354,8 +368,9 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
         walk_.key = key;
         return stepWalk();
     }
-    Statement& statement = (withoutRedo_ ? statements.lookupsWithoutRedo
-                                         : statements.lookups)[static_cast<int>(lookup)];
+    Statement& statement = (!withoutRedo_       ? statements.lookups
+                            : withoutVersions_ ? statements.lookupsOfSlots
+                                               : statements.lookupsWithoutRedo)[static_cast<int>(lookup)];
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
     if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});

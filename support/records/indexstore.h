@@ -21,7 +21,7 @@ namespace velmo {
 // for a lookup in the order of a key the key that the index holds for it.
 struct FoundRecord {
     long slot = 0;
-    int64_t version = 0;
+    int64_t version = 0;  // 0 when the lookup left it out (versions begin at 1)
     std::optional<std::string> redoImage;
     std::optional<std::string> indexKey;
 };
@@ -78,7 +78,12 @@ class IndexStore {
 
     // For a batch, which replayed the redo log at its open and writes no redo rows: lookups in
     // the order of a key leave the redo log out.
-    void lookWithoutRedo(bool on) { withoutRedo_ = on; }
+    // A read pass, which asks for a record's version only when it has to, leaves the versions
+    // out too (`versions` false).
+    void lookWithoutRedo(bool on, bool versions = true) {
+        withoutRedo_ = on;
+        withoutVersions_ = on && !versions;
+    }
 
     // Lookups in the order of one key; `key` and `slot` are the reference point. With
     // `walking` (inside a transaction that this process holds), a Next from the record the
@@ -127,7 +132,8 @@ class IndexStore {
     struct KeyStatements {
         Statement lookups[6];
         Statement lookupsWithoutRedo[6];
-        Statement walk, walkWithoutRedo;  // Next without its limit, stepped on
+        Statement lookupsOfSlots[6];  // neither version nor redo image
+        Statement walk, walkWithoutRedo, walkOfSlots;  // Next without its limit, stepped on
         Statement insert, remove;
     };
 
@@ -153,6 +159,7 @@ class IndexStore {
     KeyDefinition definition_;
     std::vector<KeyStatements> keys_;
     bool withoutRedo_ = false;
+    bool withoutVersions_ = false;
     Walk walk_;
     bool savepointAsked_ = false;  // asked for, not opened yet
     bool savepointOpen_ = false;

@@ -95,6 +95,16 @@ std::string keyOf(const KeyDefinition& definition, int key, std::string_view rec
     return bytes;
 }
 
+bool holdsKey(const KeyDefinition& definition, int key, std::string_view record,
+              std::string_view keyBytes) {
+    for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key))) {
+        const std::string_view piece = segmentOf(segment, record);
+        if (keyBytes.substr(0, piece.size()) != piece) return false;
+        keyBytes.remove_prefix(piece.size());
+    }
+    return keyBytes.empty();
+}
+
 bool sameKey(const KeyDefinition& definition, int key, std::string_view one,
              std::string_view other) {
     for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key)))

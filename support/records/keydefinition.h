@@ -32,6 +32,9 @@ std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definit
 
 // The bytes of key `key` of a record: its segments one after another.
 std::string keyOf(const KeyDefinition& definition, int key, std::string_view record);
+// Whether the record holds the key bytes as its key `key` (keyOf without building the key).
+bool holdsKey(const KeyDefinition& definition, int key, std::string_view record,
+              std::string_view keyBytes);
 
 // True when two records carry the same key `key` (compared in place, nothing copied).
 bool sameKey(const KeyDefinition& definition, int key, std::string_view one,

@@ -48,28 +48,45 @@ Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
     if (rc != SQLITE_OK) throwSqliteError(db, rc, "index file");
 }
 
+Statement Statement::deferred(sqlite3* db, std::string sql) {
+    Statement statement;
+    statement.db_ = db;
+    statement.deferredSql_ = std::move(sql);
+    return statement;
+}
+
+void Statement::prepareIfDeferred() {
+    if (statement_ || deferredSql_.empty()) return;
+    *this = Statement(db_, deferredSql_);
+}
+
 Statement::~Statement() {
     sqlite3_finalize(statement_);
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)) {}
+    : db_(other.db_),
+      statement_(std::exchange(other.statement_, nullptr)),
+      deferredSql_(std::move(other.deferredSql_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(statement_);
         db_ = other.db_;
         statement_ = std::exchange(other.statement_, nullptr);
+        deferredSql_ = std::move(other.deferredSql_);
     }
     return *this;
 }
 
 Statement& Statement::bind(int index, int64_t value) {
+    prepareIfDeferred();
     sqlite3_bind_int64(statement_, index, value);
     return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view bytes) {
+    prepareIfDeferred();
     if (bytes.empty()) {  // a null pointer would bind NULL, not the empty key
         sqlite3_bind_zeroblob(statement_, index, 0);
         return *this;
@@ -80,6 +97,7 @@ Statement& Statement::bind(int index, std::string_view bytes) {
 }
 
 bool Statement::step() {
+    prepareIfDeferred();
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -94,6 +112,7 @@ void Statement::run() {
 }
 
 void Statement::reset() {
+    if (!statement_) return;
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }

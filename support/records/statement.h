@@ -14,6 +14,8 @@ class Statement {
   public:
     Statement() = default;
     Statement(sqlite3* db, const std::string& sql);
+    // A statement prepared at its first use, for those that most runs never need.
+    static Statement deferred(sqlite3* db, std::string sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
@@ -32,8 +34,12 @@ class Statement {
     int columns() const { return sqlite3_column_count(statement_); }
 
   private:
+    // Prepares a deferred statement before its first bind or step.
+    void prepareIfDeferred();
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    std::string deferredSql_;
 };
 
 // Resets a statement when a scope ends, so that it holds no read transaction open.
