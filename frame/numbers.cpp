@@ -1,10 +1,13 @@
 // Reading and writing the numbers of the data files.
 #include "frame/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace velmo {
 
@@ -144,6 +147,34 @@ size_t amountDigits(double amount, char (&text)[AmountTextRoom]) {
 
 }  // namespace
 
+namespace {
+
+// A number of at most 15 digits and no exponent, as amounts are, is its digits as an integer
+// divided by a power of ten: both exact doubles, so the one division rounds correctly, as the
+// general conversion would.
+std::optional<double> exactValueOf(std::string_view number) {
+    constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !number.empty() && number[0] == '-';
+    if (!number.empty() && (number[0] == '-' || number[0] == '+')) number.remove_prefix(1);
+    uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (char c : number) {
+        if (c == '.') {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (digits == 0) return 0.0;
+    const double value = static_cast<double>(digits) / Powers[std::max(decimals, 0)];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 double readNumber(std::string_view text) {
     NumberScanner scan(text);
     std::string number;
@@ -176,6 +207,7 @@ double readNumber(std::string_view text) {
         }
         if (exponentDigits) number += exponent;
     }
+    if (const std::optional<double> exact = exactValueOf(number)) return *exact;
     // A correctly rounded conversion, as strtod gives, without its locale look-ups.
     const char* begin = number.c_str();
     if (*begin == '+') ++begin;

@@ -13,11 +13,11 @@ namespace velmo {
 
 std::string FileSlot::get(Field field) const {
     const std::string& bytes = record();
-    std::string text(static_cast<size_t>(field.width), ' ');
-    for (int i = 0; i < field.width; ++i) {
-        const size_t at = static_cast<size_t>(field.start - 1 + i);
-        if (at < bytes.size()) text[i] = bytes[at];
-    }
+    const size_t from = static_cast<size_t>(field.start - 1);
+    const size_t width = static_cast<size_t>(field.width);
+    // Positions past the end of the record read as blanks.
+    std::string text = from < bytes.size() ? bytes.substr(from, width) : std::string();
+    text.resize(width, ' ');
     return text;
 }
 

@@ -139,12 +139,12 @@ double powerOfTen(int decimals) {
 std::string_view roundedDigits(double magnitude, int decimals, char* room, size_t size) {
     const double scale = powerOfTen(decimals);
     const double scaled = magnitude * scale;
-    const double error = std::fma(magnitude, scale, -scaled);  // exact: product = scaled + error
+    // The exact product is scaled + error; the error only matters at an apparent half.
+    const auto error = [&] { return std::fma(magnitude, scale, -scaled); };
     if (decimals < ExactPowers && scaled < 0x1p52) {
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;  // exact below 2^52
-        uint64_t n = static_cast<uint64_t>(whole);
-        if (fraction > 0.5 || (fraction == 0.5 && error >= 0)) ++n;
+        uint64_t n = static_cast<uint64_t>(scaled);                // the whole part
+        const double fraction = scaled - static_cast<double>(n);  // exact below 2^52
+        if (fraction > 0.5 || (fraction == 0.5 && error() >= 0)) ++n;
         // At most 16 whole digits, the point and 22 decimals: the room always holds them.
         char* const end = room + size;
         char* digit = end;
@@ -158,7 +158,7 @@ std::string_view roundedDigits(double magnitude, int decimals, char* room, size_
         return std::string_view(digit, static_cast<size_t>(end - digit));
     }
     double value = magnitude;
-    if (error == 0 && scaled - std::floor(scaled) == 0.5)
+    if (error() == 0 && scaled - std::floor(scaled) == 0.5)
         value = std::nextafter(value, std::numeric_limits<double>::infinity());
     const auto [end, failure] =
         std::to_chars(room, room + size, value, std::chars_format::fixed, decimals);
@@ -238,9 +238,9 @@ std::string formatMask(std::string_view mask, const std::vector<MaskValue>& valu
             const MaskValue& value = values[next++];
             if (item.kind == MaskItem::TextField) {
                 if (!value.isText()) throw MaskError("a number for a text field of a mask");
-                const std::string& text = value.text();
+                const std::string_view text = value.text();
                 const size_t width = static_cast<size_t>(item.width);
-                line.append(text, 0, width);
+                line.append(text.substr(0, width));
                 if (text.size() < width) line.append(width - text.size(), ' ');
             } else {
                 if (value.isText()) throw MaskError("a text for a number field of a mask");

@@ -21,22 +21,28 @@
 namespace velmo {
 
 // One value for a mask field: a text or a number. Hours and shares are 32-bit floats and are
-// passed as floats, so that they are rounded from the value the float holds.
+// passed as floats, so that they are rounded from the value the float holds. A text given as a
+// string that the caller keeps is only referred to (it must outlive the value); a temporary
+// string is kept by the value itself.
 class MaskValue {
   public:
-    MaskValue(std::string_view text) : value_(std::string(text)) {}
-    MaskValue(const std::string& text) : value_(text) {}
-    MaskValue(const char* text) : value_(std::string(text)) {}
+    MaskValue(std::string_view text) : value_(text) {}
+    MaskValue(const std::string& text) : value_(std::string_view(text)) {}
+    MaskValue(std::string&& text) : value_(std::move(text)) {}
+    MaskValue(const char* text) : value_(std::string_view(text)) {}
     MaskValue(double number) : value_(number) {}
     MaskValue(float number) : value_(static_cast<double>(number)) {}
     MaskValue(int number) : value_(static_cast<double>(number)) {}
 
-    bool isText() const { return std::holds_alternative<std::string>(value_); }
-    const std::string& text() const { return std::get<std::string>(value_); }
+    bool isText() const { return !std::holds_alternative<double>(value_); }
+    std::string_view text() const {
+        if (const auto* kept = std::get_if<std::string>(&value_)) return *kept;
+        return std::get<std::string_view>(value_);
+    }
     double number() const { return std::get<double>(value_); }
 
   private:
-    std::variant<std::string, double> value_;
+    std::variant<std::string_view, std::string, double> value_;
 };
 
 // A mask without fields, or a value of the wrong kind for its field: a fault of the program.

@@ -419,13 +419,15 @@ void ClientReport::printJobLine() {
         formatMask(JobMask, {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)}));
 }
 
-void ClientReport::printLine(const std::string& text) {
+void ClientReport::printLine(std::string_view text) {
     frame_.output.line(text);
     frame_.count(1);
 }
 
-void ClientReport::printInMargin(const std::string& text) {
-    printLine(Margin + text);
+void ClientReport::printInMargin(std::string_view text) {
+    marginLine_.assign(Margin);
+    marginLine_ += text;
+    printLine(marginLine_);
 }
 
 // An empty line and the terminated text, with no line end.

@@ -53,8 +53,8 @@ class ClientReport {
                               const std::string& code);
     void printClientLine();
     void printJobLine();
-    void printLine(const std::string& text);
-    void printInMargin(const std::string& text);
+    void printLine(std::string_view text);
+    void printInMargin(std::string_view text);
     void printTerminatedLine();
     void showProgress(const std::string& text, const Colours& colours);
 
@@ -75,6 +75,7 @@ class ClientReport {
     std::string currentClient_ = "    ", currentJob_ = "    ";
     bool newClient_ = false;
     bool anythingAccumulated_ = false;
+    std::string marginLine_;  // a line in the margin, put together in the same room each time
 };
 
 }  // namespace velmo
