@@ -149,25 +149,29 @@ size_t amountDigits(double amount, char (&text)[AmountTextRoom]) {
 
 namespace {
 
-// A number of at most 15 digits and no exponent, as amounts are, is its digits as an integer
-// divided by a power of ten: both exact doubles, so the one division rounds correctly, as the
-// general conversion would.
-std::optional<double> exactValueOf(std::string_view number) {
+// A number of at most 15 digits and no exponent, as amounts are, read as readNumber reads it:
+// its digits as an integer divided by a power of ten, both exact doubles, so that the one
+// division rounds correctly as the general conversion would. Nothing for any other number.
+std::optional<double> plainNumberOf(std::string_view text) {
     constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = !number.empty() && number[0] == '-';
-    if (!number.empty() && (number[0] == '-' || number[0] == '+')) number.remove_prefix(1);
+    NumberScanner scan(text);
+    const bool negative = scan.peek() == '-';
+    if (scan.peek() == '-' || scan.peek() == '+') scan.take();
     uint64_t digits = 0;
     int count = 0, decimals = -1;
-    for (char c : number) {
+    for (char c = scan.peek(); isDigit(c) || (c == '.' && decimals < 0); c = scan.peek()) {
+        scan.take();
         if (c == '.') {
             decimals = 0;
             continue;
         }
-        if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
+        if (++count > 15) return std::nullopt;
         digits = digits * 10 + static_cast<uint64_t>(c - '0');
         if (decimals >= 0) ++decimals;
     }
+    const char marker = scan.peek();
+    if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') return std::nullopt;
     if (digits == 0) return 0.0;
     const double value = static_cast<double>(digits) / Powers[std::max(decimals, 0)];
     return negative ? -value : value;
@@ -176,6 +180,7 @@ std::optional<double> exactValueOf(std::string_view number) {
 }  // namespace
 
 double readNumber(std::string_view text) {
+    if (const std::optional<double> plain = plainNumberOf(text)) return *plain;
     NumberScanner scan(text);
     std::string number;
     if (scan.peek() == '-' || scan.peek() == '+') {
@@ -207,7 +212,6 @@ double readNumber(std::string_view text) {
         }
         if (exponentDigits) number += exponent;
     }
-    if (const std::optional<double> exact = exactValueOf(number)) return *exact;
     // A correctly rounded conversion, as strtod gives, without its locale look-ups.
     const char* begin = number.c_str();
     if (*begin == '+') ++begin;
