@@ -1,42 +1,34 @@
 // The client time history report with its job sections run whole, headless, to the report file,
 // over a master of 32,767 records (300 clients, 20 jobs each at most, 200 employees, 40 billing
 // categories); beside it plain SQLite summing the same figures by client, job, category and
-// employee from a table of the same records, in the same run.
+// employee in one query over a table of the same records, each a fresh process on the files
+// loaded beforehand, in the same rounds.
+#include <set>
+#include <string>
+#include <tuple>
+
 #include "bench/reportbench.h"
+#include "bench/wholerun.h"
 
-namespace velmo {
-namespace {
-
-using namespace bench;
-
-const ReportFolder& folder() {
-    static const ReportFolder made("HXPACCT", "Y        S");
-    return made;
+int main(int argc, char** argv) {
+    using namespace velmo::bench;
+    const int rounds = roundsFrom(argc, argv, 7);
+    const ReportFolder folder("HXPACCT", "Y        S");
+    const std::string plain = folder.top() + "plain.db";
+    prepareWith({benchTool(), "load-figures", plain, folder.top() + "THMASTER.txt"});
+    // The query's groups: the master's keys without the billing type.
+    std::set<std::tuple<int, int, int, int>> groups;
+    for (const MasterRecord& r : records())
+        groups.insert({r.client, r.job, r.category, r.employee});
+    Row row{"HXPACCT with job sections, 32,767 records, to file",
+            "plain SQLite, one summing query",
+            {},
+            {}};
+    for (int round = 0; round < rounds; ++round) {
+        row.program.push_back(timedRun({binary("HXPACCT")}, folder.settings()));
+        row.plain.push_back(
+            timedRun({benchTool(), "client-report", plain, std::to_string(groups.size())}));
+    }
+    printRows({row}, rounds);
+    return 0;
 }
-
-void BM_ClientReportWithJobsWholeRun(benchmark::State& state) {
-    const ReportFolder& report = folder();
-    for (auto _ : state) report.runReport();
-    state.counters["records"] = Records;
-}
-BENCHMARK(BM_ClientReportWithJobsWholeRun)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
-
-void BM_SqliteSumsByClientJobCategoryAndEmployee(benchmark::State& state) {
-    static sqlite3* db = sqliteMaster(folder().top(), nullptr);
-    stepThrough(state, db,
-                "SELECT client, job, category, employee, sum(month_hours), sum(month_payroll), "
-                "sum(year_hours), sum(year_payroll) FROM master "
-                "GROUP BY client, job, category, employee ORDER BY client, job, category, "
-                "employee");
-}
-BENCHMARK(BM_SqliteSumsByClientJobCategoryAndEmployee)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-}  // namespace
-}  // namespace velmo
-
-BENCHMARK_MAIN();

@@ -2,17 +2,28 @@
 // file loaded beforehand (rollback journal, synchronous FULL), and the posting done in memory
 // without any database (its floor).
 //   bench_plain load DB TEXT LENGTH         the text's records into a new table, one transaction
-//   bench_plain load-figures DB TEXT        master records as columns, for the summing query
+//   bench_plain load-figures DB TEXT        master records as columns, for the summing queries
+//   bench_plain load-codes DB MASTER        the client, job and category codes of a master data
+//                                           file (64-byte records) into three tables
 //   bench_plain posting DB INTERFACE        the month reset and each transaction posted
 //   bench_plain posting-in-memory MASTER INTERFACE OUT
 //   bench_plain zeroing DB                  one UPDATE: the month figures become the year's
 //   bench_plain report DB                   one summing query by employee and category
+//   bench_plain client-report DB GROUPS     one summing query by client, job, category and
+//                                           employee, which must give GROUPS groups
+//   bench_plain search DB                   one query testing every record's group (of 40-byte
+//                                           records), which no record may hold
+//   bench_plain employee DB COUNT           one query for employee ZZZ's records in key order,
+//                                           which must find COUNT
+//   bench_plain verification DB MASTER      the master data file read whole, each record's three
+//                                           codes looked up; every one must be found
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +33,12 @@ namespace {
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "bench_plain: %s\n", what.c_str());
     std::exit(1);
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> lines(const std::string& path) {
@@ -53,6 +70,7 @@ class Database {
         statements_.push_back(statement);
         return statement;
     }
+    sqlite3* handle() const { return db_; }
     // Steps a statement that returns no rows and resets it.
     void run(sqlite3_stmt* statement) {
         if (sqlite3_step(statement) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
@@ -202,19 +220,130 @@ void zeroing(const std::string& path) {
         "COMMIT");
 }
 
-// The figures summed by employee, category and billing type, one line per group.
+// Steps through the groups of a summing query, one line per group: its key columns, then its
+// four sums. Returns the number of groups.
+long printSums(Database& db, const std::string& sql, int keys) {
+    sqlite3_stmt* query = db.prepare(sql);
+    long groups = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(query)) == SQLITE_ROW) {
+        for (int column = 0; column < keys; ++column)
+            std::printf("%s ", reinterpret_cast<const char*>(sqlite3_column_text(query, column)));
+        std::printf("%10.2f %12.2f %10.2f %12.2f\n", sqlite3_column_double(query, keys),
+                    sqlite3_column_double(query, keys + 1), sqlite3_column_double(query, keys + 2),
+                    sqlite3_column_double(query, keys + 3));
+        ++groups;
+    }
+    if (step != SQLITE_DONE) fail(sqlite3_errmsg(db.handle()));
+    return groups;
+}
+
+// The figures summed by employee, category and billing type.
 void report(const std::string& path) {
     Database db(path);
+    printSums(db,
+              "SELECT employee, category, status, sum(month_hours), sum(month_payroll), "
+              "sum(year_hours), sum(year_payroll) FROM master "
+              "GROUP BY employee, category, status ORDER BY employee, category",
+              3);
+}
+
+// The figures summed by client, job, billing category and employee, in that order.
+void clientReport(const std::string& path, long expected) {
+    Database db(path);
+    const long groups =
+        printSums(db,
+                  "SELECT client, job, category, employee, sum(month_hours), sum(month_payroll), "
+                  "sum(year_hours), sum(year_payroll) FROM master "
+                  "GROUP BY client, job, category, employee ORDER BY client, job, category, "
+                  "employee",
+                  4);
+    if (groups != expected)
+        fail(std::to_string(groups) + " groups, not " + std::to_string(expected));
+}
+
+// The first record, in key order, whose group (positions 28-31) in capitals holds NONE: there
+// is none.
+void search(const std::string& path) {
+    Database db(path);
     sqlite3_stmt* query = db.prepare(
-        "SELECT employee, category, status, sum(month_hours), sum(month_payroll), "
-        "sum(year_hours), sum(year_payroll) FROM master "
-        "GROUP BY employee, category, status ORDER BY employee, category");
-    while (sqlite3_step(query) == SQLITE_ROW)
-        std::printf("%03d %03d %s %10.2f %12.2f %10.2f %12.2f\n", sqlite3_column_int(query, 0),
-                    sqlite3_column_int(query, 1),
-                    reinterpret_cast<const char*>(sqlite3_column_text(query, 2)),
-                    sqlite3_column_double(query, 3), sqlite3_column_double(query, 4),
-                    sqlite3_column_double(query, 5), sqlite3_column_double(query, 6));
+        "SELECT key FROM master WHERE instr(upper(substr(CAST(record AS TEXT), 28, 4)), 'NONE') "
+        "> 0 ORDER BY key LIMIT 1");
+    const int step = sqlite3_step(query);
+    if (step == SQLITE_ROW)
+        fail("found the record " +
+             std::string(static_cast<const char*>(sqlite3_column_blob(query, 0)),
+                         static_cast<size_t>(sqlite3_column_bytes(query, 0))));
+    if (step != SQLITE_DONE) fail(sqlite3_errmsg(db.handle()));
+    std::printf("Record not found.\n");
+}
+
+// The records of employee ZZZ (positions 12-14) in key order, their keys printed.
+void employee(const std::string& path, long expected) {
+    Database db(path);
+    sqlite3_stmt* query = db.prepare(
+        "SELECT key FROM master WHERE substr(CAST(record AS TEXT), 12, 3) = 'ZZZ' ORDER BY key");
+    long found = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(query)) == SQLITE_ROW) {
+        std::printf("%.*s\n", sqlite3_column_bytes(query, 0),
+                    static_cast<const char*>(sqlite3_column_blob(query, 0)));
+        ++found;
+    }
+    if (step != SQLITE_DONE) fail(sqlite3_errmsg(db.handle()));
+    if (found != expected)
+        fail(std::to_string(found) + " records found, not " + std::to_string(expected));
+}
+
+// The codes a master record names, each a table of its own: the client, the job (client and
+// job) and the billing category.
+struct Code {
+    const char* table;
+    size_t from, length;
+};
+constexpr Code Codes[] = {{"client", 0, 4}, {"job", 0, 8}, {"category", 8, 3}};
+constexpr size_t MasterLength = 64;
+
+void loadCodes(const std::string& path, const std::string& master) {
+    Database db(path);
+    const std::string data = contents(master);
+    for (const Code& code : Codes)
+        db.exec(std::string("CREATE TABLE ") + code.table + "(key BLOB PRIMARY KEY) WITHOUT ROWID");
+    db.exec("BEGIN");
+    for (const Code& code : Codes) {
+        sqlite3_stmt* insert =
+            db.prepare(std::string("INSERT OR IGNORE INTO ") + code.table + " VALUES(?1)");
+        for (size_t at = 0; at + MasterLength <= data.size(); at += MasterLength) {
+            bindBytes(insert, 1, data, at + code.from, code.length);
+            db.run(insert);
+        }
+    }
+    db.exec("COMMIT");
+}
+
+// The master data file read whole, then each record's three codes looked up by key, in one read
+// transaction.
+void verification(const std::string& path, const std::string& master) {
+    Database db(path);
+    std::vector<sqlite3_stmt*> lookups;
+    for (const Code& code : Codes)
+        lookups.push_back(
+            db.prepare(std::string("SELECT 1 FROM ") + code.table + " WHERE key = ?1"));
+    const std::string data = contents(master);
+    long records = 0, found = 0;
+    db.exec("BEGIN");
+    for (size_t at = 0; at + MasterLength <= data.size(); at += MasterLength) {
+        ++records;
+        for (size_t c = 0; c < lookups.size(); ++c) {
+            bindBytes(lookups[c], 1, data, at + Codes[c].from, Codes[c].length);
+            if (sqlite3_step(lookups[c]) == SQLITE_ROW) ++found;
+            sqlite3_reset(lookups[c]);
+        }
+    }
+    db.exec("COMMIT");
+    std::printf("%ld records, %ld codes found\n", records, found);
+    if (found != 3 * records)
+        fail(std::to_string(found) + " codes found, not " + std::to_string(3 * records));
 }
 
 }  // namespace
@@ -232,8 +361,18 @@ int main(int argc, char** argv) {
         postingInMemory(words[1], words[2], words[3]);
     else if (job == "zeroing" && words.size() == 2)
         zeroing(words[1]);
+    else if (job == "load-codes" && words.size() == 3)
+        loadCodes(words[1], words[2]);
     else if (job == "report" && words.size() == 2)
         report(words[1]);
+    else if (job == "client-report" && words.size() == 3)
+        clientReport(words[1], std::atol(words[2].c_str()));
+    else if (job == "search" && words.size() == 2)
+        search(words[1]);
+    else if (job == "employee" && words.size() == 3)
+        employee(words[1], std::atol(words[2].c_str()));
+    else if (job == "verification" && words.size() == 3)
+        verification(words[1], words[2]);
     else
         fail("usage: see the top of bench/plainjobs.cpp");
     return 0;

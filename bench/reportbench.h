@@ -1,27 +1,19 @@
 // What the benchmarks of the two reports share: the same 32,767 master records every run, the
-// data folder built from them with velmo-data (the master and the files the reports read), a
-// hand-over file for a report run, and the run of a program as a separate process.
+// data folder built from them with velmo-data (the master and the files the reports read, the
+// master's text kept beside them for the plain counterpart's load), and a hand-over file and the
+// settings for a report run.
 #pragma once
-
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/wholerun.h"
 #include "frame/handover.h"
-
-extern char** environ;
 
 namespace velmo::bench {
 
@@ -36,7 +28,7 @@ struct MasterRecord {
 };
 
 // The same records every run: distinct keys, figures of two decimals.
-const std::vector<MasterRecord>& records() {
+inline const std::vector<MasterRecord>& records() {
     static const std::vector<MasterRecord> all = [] {
         std::mt19937 random(7);
         std::set<std::tuple<int, int, int, int, char>> keys;
@@ -63,7 +55,7 @@ const std::vector<MasterRecord>& records() {
     return all;
 }
 
-std::string masterText(const MasterRecord& r) {
+inline std::string masterText(const MasterRecord& r) {
     char text[80];
     std::snprintf(text, sizeof text, "%04d%04d%03d%03d%c%8.2f%12.2f%9.2f%13.2f", r.client, r.job,
                   r.category, r.employee, r.status, r.monthHours, r.monthPayroll, r.yearHours,
@@ -71,36 +63,13 @@ std::string masterText(const MasterRecord& r) {
     return text;
 }
 
-int spawn(const std::vector<std::string>& words, const std::vector<std::string>& settings) {
-    std::vector<std::string> environment(settings);
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> argv, envp;
-    std::vector<std::string> arguments(words);
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    for (std::string& setting : environment) envp.push_back(setting.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    int status = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        ::waitpid(child, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
-}
-
 // The data folder with the reports' files, the hand-over file of a run of the named report
 // with its options, and an empty key script.
 class ReportFolder {
   public:
-    ReportFolder(const std::string& program, const std::string& options) : program_(program) {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/velmo-bench-XXXXXX";
-        top_ = mkdtemp(pattern.data());
-        data_ = top_ + "/data/";
+    ReportFolder(const std::string& program, const std::string& options) {
+        top_ = freshFolder("report-bench");
+        data_ = top_ + "data/";
         std::filesystem::create_directory(data_);
         std::string master, categories, employees, clients, jobs;
         std::set<int> clientCodes;
@@ -132,22 +101,19 @@ class ReportFolder {
         area.PageEjectText = "\f";
         area.ParamBlock.replace(1, 3, "001");
         area.ParamBlock.replace(129, 30, "Harbour Lane Advertising Ltd. ");
-        saveHandOver(area, top_ + "/HANDOVER.001");
-        std::ofstream(top_ + "/keys");
+        saveHandOver(area, top_ + "HANDOVER.001");
+        writeText(top_ + "keys", "");
     }
-    ~ReportFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(top_, ignored);
-    }
+    ~ReportFolder() { removeFolder(top_); }
 
-    void runReport() const {
-        const int status = spawn({std::string(VELMO_BIN_DIR) + "/" + program_},
-                                 {"VELMO_HANDOVER=" + top_ + "/HANDOVER.001",
-                                  "VELMO_TERMINAL=headless", "VELMO_KEYS=" + top_ + "/keys",
-                                  "VELMO_CLOCK=1987-12-21T09:30:00", "VELMO_CHAIN=stop"});
-        if (status != 0) throw std::runtime_error(program_ + " failed");
-    }
+    // The folder, with a trailing slash; the master's text is THMASTER.txt in it.
     const std::string& top() const { return top_; }
+    // The environment of a run of the report, headless, as a station starts it from the menu.
+    std::vector<std::string> settings() const {
+        return {"VELMO_HANDOVER=" + top_ + "HANDOVER.001", "VELMO_TERMINAL=headless",
+                "VELMO_KEYS=" + top_ + "keys", "VELMO_CLOCK=1987-12-21T09:30:00",
+                "VELMO_CHAIN=stop"};
+    }
 
   private:
     static std::string code(int n, int digits) {
@@ -158,65 +124,14 @@ class ReportFolder {
     static std::string numbered(int n) { return code(n, 3); }
     void build(const std::string& name, const std::string& length, const std::string& keys,
                const std::string& text) const {
-        const std::string tool = std::string(VELMO_BIN_DIR) + "/velmo-data";
-        const std::string path = top_ + "/" + name + ".txt";
-        std::ofstream(path) << text;
-        if (spawn({tool, "create", data_, name, "--length", length, "--key", keys}, {}) != 0 ||
-            spawn({tool, "load", data_, name, path}, {}) != 0) {
-            throw std::runtime_error("cannot build " + name);
-        }
+        const std::string tool = binary("velmo-data");
+        const std::string path = top_ + name + ".txt";
+        writeText(path, text);
+        prepareWith({tool, "create", data_, name, "--length", length, "--key", keys});
+        prepareWith({tool, "load", data_, name, path});
     }
 
-    std::string program_, top_, data_;
+    std::string top_, data_;
 };
-
-// The same records in one SQLite table keyed as the master, with the index the query names.
-inline sqlite3* sqliteMaster(const std::string& folder, const char* index) {
-    sqlite3* db = nullptr;
-    sqlite3_open((folder + "/plain.db").c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE master(client, job, category, employee, status, month_hours, "
-                 "month_payroll, year_hours, year_payroll, PRIMARY KEY(client, job, category, "
-                 "employee, status)) WITHOUT ROWID;",
-                 nullptr, nullptr, nullptr);
-    if (index) sqlite3_exec(db, index, nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO master VALUES(?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    for (const MasterRecord& r : records()) {
-        sqlite3_bind_int(insert, 1, r.client);
-        sqlite3_bind_int(insert, 2, r.job);
-        sqlite3_bind_int(insert, 3, r.category);
-        sqlite3_bind_int(insert, 4, r.employee);
-        sqlite3_bind_text(insert, 5, &r.status, 1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 6, r.monthHours);
-        sqlite3_bind_double(insert, 7, r.monthPayroll);
-        sqlite3_bind_double(insert, 8, r.yearHours);
-        sqlite3_bind_double(insert, 9, r.yearPayroll);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return db;
-}
-
-// Steps through every row of a query, as many times as the benchmark asks.
-inline void stepThrough(benchmark::State& state, sqlite3* db, const char* sql) {
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
-    for (auto _ : state) {
-        double total = 0;
-        int rows = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            total += sqlite3_column_double(query, sqlite3_column_count(query) - 1);
-            ++rows;
-        }
-        sqlite3_reset(query);
-        benchmark::DoNotOptimize(total);
-        state.counters["groups"] = rows;
-    }
-    sqlite3_finalize(query);
-}
 
 }  // namespace velmo::bench

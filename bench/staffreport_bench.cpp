@@ -9,18 +9,14 @@ int main(int argc, char** argv) {
     using namespace velmo::bench;
     const int rounds = roundsFrom(argc, argv, 7);
     const ReportFolder folder("HXPSTAF", "      S");
-    const std::string plain = folder.top() + "/plain.db";
-    prepareWith({benchTool(), "load-figures", plain, folder.top() + "/THMASTER.txt"});
-    const std::vector<std::string> settings{"VELMO_HANDOVER=" + folder.top() + "/HANDOVER.001",
-                                            "VELMO_TERMINAL=headless",
-                                            "VELMO_KEYS=" + folder.top() + "/keys",
-                                            "VELMO_CLOCK=1987-12-21T09:30:00", "VELMO_CHAIN=stop"};
+    const std::string plain = folder.top() + "plain.db";
+    prepareWith({benchTool(), "load-figures", plain, folder.top() + "THMASTER.txt"});
     Row row{"HXPSTAF, 32,767 records, headless, to the report file",
             "plain SQLite, one summing query",
             {},
             {}};
     for (int round = 0; round < rounds; ++round) {
-        row.program.push_back(timedRun({binary("HXPSTAF")}, settings));
+        row.program.push_back(timedRun({binary("HXPSTAF")}, folder.settings()));
         row.plain.push_back(timedRun({benchTool(), "report", plain}));
     }
     printRows({row}, rounds);
