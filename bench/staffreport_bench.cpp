@@ -11,10 +11,8 @@ int main(int argc, char** argv) {
     const ReportFolder folder("HXPSTAF", "      S");
     const std::string plain = folder.top() + "plain.db";
     prepareWith({benchTool(), "load-figures", plain, folder.top() + "THMASTER.txt"});
-    Row row{"HXPSTAF, 32,767 records, headless, to the report file",
-            "plain SQLite, one summing query",
-            {},
-            {}};
+    Row row{
+        "HXPSTAF, 32,767 records, to the report file", "plain SQLite, one summing query", {}, {}};
     for (int round = 0; round < rounds; ++round) {
         row.program.push_back(timedRun({binary("HXPSTAF")}, folder.settings()));
         row.plain.push_back(timedRun({benchTool(), "report", plain}));

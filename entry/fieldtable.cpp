@@ -23,8 +23,13 @@ int FieldTable::recordLength() const {
 
 std::string FieldTable::RecordImage() const {
     std::string record;
-    for (int i = 1; i <= FieldCount; ++i) record += FieldValues[i];
+    RecordImage(record);
     return record;
+}
+
+void FieldTable::RecordImage(std::string& record) const {
+    record.clear();
+    for (int i = 1; i <= FieldCount; ++i) record += FieldValues[i];
 }
 
 void FieldTable::setRecordImage(std::string_view record) {

@@ -52,6 +52,8 @@ struct FieldTable {
     // The record of the maintained file: the field values back to back in field order.
     int recordLength() const;
     std::string RecordImage() const;
+    // The same into `record`, reusing its room (for a program that does it for every read).
+    void RecordImage(std::string& record) const;
     // Lays a record over the fields (a short record is filled with blanks).
     void setRecordImage(std::string_view record);
 };

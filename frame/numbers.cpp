@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -153,7 +153,7 @@ namespace {
 // its digits as an integer divided by a power of ten, both exact doubles, so that the one
 // division rounds correctly as the general conversion would. Nothing for any other number.
 std::optional<double> plainNumberOf(std::string_view text) {
-    constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+    constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     NumberScanner scan(text);
     const bool negative = scan.peek() == '-';

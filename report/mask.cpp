@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -142,7 +142,7 @@ std::string_view roundedDigits(double magnitude, int decimals, char* room, size_
     // The exact product is scaled + error; the error only matters at an apparent half.
     const auto error = [&] { return std::fma(magnitude, scale, -scaled); };
     if (decimals < ExactPowers && scaled < 0x1p52) {
-        uint64_t n = static_cast<uint64_t>(scaled);                // the whole part
+        uint64_t n = static_cast<uint64_t>(scaled);               // the whole part
         const double fraction = scaled - static_cast<double>(n);  // exact below 2^52
         if (fraction > 0.5 || (fraction == 0.5 && error() >= 0)) ++n;
         // At most 16 whole digits, the point and 22 decimals: the room always holds them.

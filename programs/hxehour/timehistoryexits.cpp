@@ -113,13 +113,24 @@ int16_t TimeHistoryExits::BeforeDelete(Engine& engine) {
 int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
     const auto code = static_cast<int16_t>(operation);
     program_.request.KeyNumber = 0;
-    if (master_.isOpen() && code != op::Open && code != op::Close)
-        master_.record() = code == op::StartSearch
-                               ? searchKeyImage(engine.table, recordImage(engine, false))
-                               : recordImage(engine, code == op::Add);
+    if (master_.isOpen() && code == op::StartSearch)
+        master_.record() = searchKeyImage(engine.table, recordImage(engine, false));
+    else if (master_.isOpen() && code != op::Open && code != op::Close)
+        layFieldsOverMaster(engine, code == op::Add);
     const int16_t status = trail_.recorded(code, [&] { return layer_.perform(master_, code); });
     if (master_.isOpen()) engine.table.setRecordImage(master_.record());
     return status;
+}
+
+void TimeHistoryExits::layFieldsOverMaster(const Engine& engine, bool newRecord) {
+    engine.table.RecordImage(fieldsImage_);
+    fieldsImage_.resize(FieldsLength, ' ');
+    std::string& record = master_.record();
+    if (newRecord || record.size() <= FieldsLength)
+        record.assign(fieldsImage_);
+    else
+        record.replace(0, FieldsLength, fieldsImage_);
+    record.resize(TimeHistoryRecord::Length, ' ');
 }
 
 std::string TimeHistoryExits::recordImage(const Engine& engine, bool newRecord) const {

@@ -36,6 +36,8 @@ class TimeHistoryExits : public EntryExits {
     // The whole master record as the screen holds it: the fields, then the rest of the record
     // as it was read (blank for a new record).
     std::string recordImage(const Engine& engine, bool newRecord) const;
+    // The same into the master's record buffer, in place: before every operation on the master.
+    void layFieldsOverMaster(const Engine& engine, bool newRecord);
     std::string describe(const Engine& engine, int field, int16_t& notFound);
     std::string nameFrom(FileSlot& file, Field nameField, int16_t& notFound);
 
@@ -45,6 +47,7 @@ class TimeHistoryExits : public EntryExits {
     AuditTrail trail_;
     // The range of billing categories in use, read from PBCONTRL when the files are opened.
     std::string lowestCategory_, highestCategory_;
+    std::string fieldsImage_;  // the fields back to back, put together in the same room each time
 };
 
 }  // namespace velmo

@@ -203,6 +203,8 @@ void IndexStore::open(const std::string& path, bool writable) {
     }
 }
 
+// Most statements are prepared at their first use, since a run needs few of them; a few are
+// prepared at once, so that an index without one of its tables is refused at its open.
 void IndexStore::prepare() {
     keys_.clear();
     for (int key = 0; key < keyCount(); ++key) {
@@ -211,51 +213,55 @@ void IndexStore::prepare() {
         const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, Columns::Version);
         const std::vector<std::string> lookupsOfSlots = lookupsOf(key, Columns::SlotAndKey);
         for (size_t i = 0; i < 6; ++i) {
-            statements.lookups[i] = Statement(db_, lookups[i]);
-            statements.lookupsWithoutRedo[i] = Statement(db_, lookupsWithoutRedo[i]);
+            statements.lookups[i] = i == static_cast<size_t>(Lookup::Exact)
+                                        ? Statement(db_, lookups[i])
+                                        : Statement::deferred(db_, lookups[i]);
+            statements.lookupsWithoutRedo[i] = Statement::deferred(db_, lookupsWithoutRedo[i]);
             statements.lookupsOfSlots[i] = Statement::deferred(db_, lookupsOfSlots[i]);
         }
-        statements.walk = Statement(db_, lookups[6]);
-        statements.walkWithoutRedo = Statement(db_, lookupsWithoutRedo[6]);
+        statements.walk = Statement::deferred(db_, lookups[6]);
+        statements.walkWithoutRedo = Statement::deferred(db_, lookupsWithoutRedo[6]);
         statements.walkOfSlots = Statement::deferred(db_, lookupsOfSlots[6]);
-        statements.insert =
-            Statement(db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
-        statements.remove =
-            Statement(db_, "DELETE FROM " + keyTable(key) + " WHERE key = ?1 AND record = ?2");
+        statements.insert = Statement::deferred(
+            db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
+        statements.remove = Statement::deferred(
+            db_, "DELETE FROM " + keyTable(key) + " WHERE key = ?1 AND record = ?2");
         keys_.push_back(std::move(statements));
     }
     bySlot_ = Statement(db_,
                         "SELECT record, version, (SELECT image FROM redo d WHERE d.record = "
                         "r.record) FROM records r WHERE record = ?1");
-    holder_ = Statement(db_, "SELECT record FROM key0 WHERE key = ?1");
-    setVersion_ = Statement(db_,
+    holder_ = Statement::deferred(db_, "SELECT record FROM key0 WHERE key = ?1");
+    setVersion_ =
+        Statement::deferred(db_,
                             "INSERT INTO records(record, version) VALUES(?1, ?2)"
                             " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
-    raiseVersions_ =
-        Statement(db_, "UPDATE records SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
-    removeRecord_ = Statement(db_, "DELETE FROM records WHERE record = ?1");
+    raiseVersions_ = Statement::deferred(
+        db_, "UPDATE records SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
+    removeRecord_ = Statement::deferred(db_, "DELETE FROM records WHERE record = ?1");
     lowestFree_ = Statement(db_, "SELECT record, version FROM free ORDER BY record LIMIT 1");
-    removeFree_ = Statement(db_, "DELETE FROM free WHERE record = ?1");
-    addFree_ = Statement(db_, "INSERT OR REPLACE INTO free(record, version) VALUES(?1, ?2)");
-    slotCount_ = Statement(db_,
-                           "SELECT max(coalesce((SELECT max(record) FROM records), 0),"
-                           " coalesce((SELECT max(record) FROM free), 0))");
-    liveCount_ = Statement(db_, "SELECT count(*) FROM records");
-    redoRows_ = Statement(db_, "SELECT record, image, token FROM redo ORDER BY record");
-    hasRedoRows_ = Statement(db_, "SELECT 1 FROM redo LIMIT 1");
-    otherRedoRows_ = Statement(db_, "SELECT 1 FROM redo WHERE token != ?1 LIMIT 1");
-    clearRedo_ = Statement(db_, "DELETE FROM redo");
-    putRedo_ =
-        Statement(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
+    removeFree_ = Statement::deferred(db_, "DELETE FROM free WHERE record = ?1");
+    addFree_ =
+        Statement::deferred(db_, "INSERT OR REPLACE INTO free(record, version) VALUES(?1, ?2)");
+    slotCount_ = Statement::deferred(db_,
+                                     "SELECT max(coalesce((SELECT max(record) FROM records), 0),"
+                                     " coalesce((SELECT max(record) FROM free), 0))");
+    liveCount_ = Statement::deferred(db_, "SELECT count(*) FROM records");
+    redoRows_ = Statement::deferred(db_, "SELECT record, image, token FROM redo ORDER BY record");
+    hasRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM redo LIMIT 1");
+    otherRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM redo WHERE token != ?1 LIMIT 1");
+    clearRedo_ = Statement::deferred(db_, "DELETE FROM redo");
+    putRedo_ = Statement::deferred(
+        db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
     building_ = Statement(db_, "SELECT value FROM meta WHERE name = 'building'");
-    setBuilding_ = Statement(db_, "UPDATE meta SET value = ?1 WHERE name = 'building'");
-    begin_ = Statement(db_, "BEGIN IMMEDIATE");
-    commit_ = Statement(db_, "COMMIT");
-    rollback_ = Statement(db_, "ROLLBACK");
-    beginRead_ = Statement(db_, "BEGIN");
-    savepoint_ = Statement(db_, "SAVEPOINT operation");
-    releaseSavepoint_ = Statement(db_, "RELEASE operation");
-    rollbackToSavepoint_ = Statement(db_, "ROLLBACK TO operation");
+    setBuilding_ = Statement::deferred(db_, "UPDATE meta SET value = ?1 WHERE name = 'building'");
+    begin_ = Statement::deferred(db_, "BEGIN IMMEDIATE");
+    commit_ = Statement::deferred(db_, "COMMIT");
+    rollback_ = Statement::deferred(db_, "ROLLBACK");
+    beginRead_ = Statement::deferred(db_, "BEGIN");
+    savepoint_ = Statement::deferred(db_, "SAVEPOINT operation");
+    releaseSavepoint_ = Statement::deferred(db_, "RELEASE operation");
+    rollbackToSavepoint_ = Statement::deferred(db_, "ROLLBACK TO operation");
 }
 
 void IndexStore::close() {
@@ -355,7 +361,7 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
                                             long slot, bool walking) {
     KeyStatements& statements = keys_.at(static_cast<size_t>(key));
     if (walking && lookup == Lookup::Next) {
-        Statement& walk = !withoutRedo_       ? statements.walk
+        Statement& walk = !withoutRedo_      ? statements.walk
                           : withoutVersions_ ? statements.walkOfSlots
                                              : statements.walkWithoutRedo;
         if (walk_.statement == &walk && walk_.key == key && walk_.keyBytes == keyBytes &&
@@ -368,9 +374,10 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
         walk_.key = key;
         return stepWalk();
     }
-    Statement& statement = (!withoutRedo_       ? statements.lookups
-                            : withoutVersions_ ? statements.lookupsOfSlots
-                                               : statements.lookupsWithoutRedo)[static_cast<int>(lookup)];
+    Statement& statement =
+        (!withoutRedo_      ? statements.lookups
+         : withoutVersions_ ? statements.lookupsOfSlots
+                            : statements.lookupsWithoutRedo)[static_cast<int>(lookup)];
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
     if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});

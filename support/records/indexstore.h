@@ -132,7 +132,7 @@ class IndexStore {
     struct KeyStatements {
         Statement lookups[6];
         Statement lookupsWithoutRedo[6];
-        Statement lookupsOfSlots[6];  // neither version nor redo image
+        Statement lookupsOfSlots[6];                   // neither version nor redo image
         Statement walk, walkWithoutRedo, walkOfSlots;  // Next without its limit, stepped on
         Statement insert, remove;
     };
