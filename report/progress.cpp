@@ -1,7 +1,9 @@
 // The progress block of the posting and the year-to-date zeroing.
 #include "report/progress.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <utility>
 
@@ -16,9 +18,19 @@ constexpr int CountColumn = 56;
 constexpr int TimeColumn = 48;
 constexpr int TotalRow = 7, DoneRow = 9, StartRow = 11, NowRow = 12, EstimateRow = 13;
 
+// "HH:MM:SS"; written without the C library's formatting, since it is shown at every step.
 std::string clockText(long hours, long minutes, long seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", hours, minutes, seconds);
+    const long parts[] = {hours, minutes, seconds};
+    if (std::any_of(std::begin(parts), std::end(parts), [](long p) { return p < 0 || p > 99; })) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", hours, minutes, seconds);
+        return text;
+    }
+    std::string text = "00:00:00";
+    for (size_t i = 0; i < 3; ++i) {
+        text[i * 3] = static_cast<char>('0' + parts[i] / 10);
+        text[i * 3 + 1] = static_cast<char>('0' + parts[i] % 10);
+    }
     return text;
 }
 

@@ -574,9 +574,9 @@ int16_t FilePair::write(Change change) {
         throwSystemError("cannot write " + data_.path());
     }
     // A write takes the exclusive lock: the shared one of a read pass goes first, and the
-    // blocks it read are of no use after the write.
+    // blocks it read are of no use after the write (an open group's blocks are its own).
     endReadPass();
-    heldSlots_.clear();
+    if (!group_) heldSlots_.clear();
     if (batched_) {
         requireBatch();
         prepareBatchWrite();
