@@ -37,8 +37,12 @@ void FieldTable::setRecordImage(std::string_view record) {
     for (int i = 1; i <= FieldCount; ++i) {
         const std::size_t length = static_cast<std::size_t>(Fields[i].Length);
         std::string& value = FieldValues[i];
-        value.assign(at < record.size() ? record.substr(at, length) : std::string_view());
-        value.resize(length, ' ');
+        if (at + length <= record.size()) {
+            value.assign(record.data() + at, length);
+        } else {
+            value.assign(at < record.size() ? record.substr(at) : std::string_view());
+            value.resize(length, ' ');
+        }
         at += length;
     }
 }

@@ -305,8 +305,9 @@ int16_t FilePair::read(int key, Lookup lookup) {
         keyBytes = keyOf(definition(), key, buffer_);
     } else if (lookup == Lookup::Next || lookup == Lookup::Previous) {
         if (!current_) return status::NotFound;
-        keyBytes = keyOf(definition(), key, current_->image);
         slot = current_->slot;
+        if (lookup != Lookup::Next || !holdsLock() || !index_.walksOn(key, slot))
+            keyBytes = keyOf(definition(), key, current_->image);
     }
     if (findsCurrentInBatch(key, lookup)) {
         buffer_ = current_->image;

@@ -361,12 +361,8 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
                                             long slot, bool walking) {
     KeyStatements& statements = keys_.at(static_cast<size_t>(key));
     if (walking && lookup == Lookup::Next) {
-        Statement& walk = !withoutRedo_      ? statements.walk
-                          : withoutVersions_ ? statements.walkOfSlots
-                                             : statements.walkWithoutRedo;
-        if (walk_.statement == &walk && walk_.key == key && walk_.keyBytes == keyBytes &&
-            (key == 0 || walk_.slot == slot))
-            return stepWalk();
+        Statement& walk = walkOf(statements);
+        if (walksOn(key, slot)) return stepWalk();
         endWalk();
         walk.bind(1, keyBytes);
         if (key != 0) walk.bind(2, int64_t{slot});
@@ -382,6 +378,17 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
     if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});
     return fetch(statement);
+}
+
+Statement& IndexStore::walkOf(KeyStatements& statements) {
+    return !withoutRedo_      ? statements.walk
+           : withoutVersions_ ? statements.walkOfSlots
+                              : statements.walkWithoutRedo;
+}
+
+bool IndexStore::walksOn(int key, long slot) {
+    return walk_.statement && walk_.key == key && walk_.slot == slot &&
+           walk_.statement == &walkOf(keys_.at(static_cast<size_t>(key)));
 }
 
 std::optional<FoundRecord> IndexStore::stepWalk() {
@@ -400,7 +407,6 @@ std::optional<FoundRecord> IndexStore::stepWalk() {
     FoundRecord found{static_cast<long>(walk.integer(0)), walk.integer(1), std::nullopt,
                       walk.bytes(3)};
     if (!walk.isNull(2)) found.redoImage = walk.bytes(2);
-    walk_.keyBytes = *found.indexKey;
     walk_.slot = found.slot;
     return found;
 }

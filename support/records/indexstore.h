@@ -88,10 +88,14 @@ class IndexStore {
     // Lookups in the order of one key; `key` and `slot` are the reference point. With
     // `walking` (inside a transaction that this process holds), a Next from the record the
     // previous Next on that key found, with no change in between, steps on from it instead of
-    // searching the key again.
+    // searching the key again (and needs no key bytes).
     std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot,
                                     bool walking = false);
     std::optional<FoundRecord> bySlot(long slot);
+    // True when a walk along the key stands at the slot: a walking Next from it steps on. Every
+    // change and every end of the transaction ends the walk, so the record there is the one the
+    // walk found.
+    bool walksOn(int key, long slot);
 
     std::optional<long> holderOfKey0(const std::string& keyBytes);
     void insertKey(int key, const std::string& keyBytes, long slot);
@@ -145,9 +149,11 @@ class IndexStore {
     struct Walk {
         Statement* statement = nullptr;
         int key = -1;
-        std::string keyBytes;
         long slot = 0;
     };
+    // The walk statement of the key for the lookups asked for (with or without redo log and
+    // versions).
+    Statement& walkOf(KeyStatements& statements);
     std::optional<FoundRecord> stepWalk();
     void endWalk();
 
