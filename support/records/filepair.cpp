@@ -437,20 +437,18 @@ void FilePair::countPassRead() {
 
 void FilePair::endReadPass() {
     if (!pass_) return;
-    const auto release = [this] {
-        // The read transaction ends before the lock: the order in which every read takes them.
-        index_.rollback();
-        index_.lookWithoutRedo(false);
-        data_.unlock();
-        pass_.reset();
-    };
+    // Ending a pass never fails (a close or the error path relies on it): a version that cannot
+    // be looked up stays unknown, so that a rewrite answers 80, and the failure shows again at
+    // the next operation.
     try {
         versionOfCurrent();
-    } catch (...) {
-        release();
-        throw;
+    } catch (const RecordError&) {
     }
-    release();
+    // The read transaction ends before the lock: the order in which every read takes them.
+    index_.rollback();
+    index_.lookWithoutRedo(false);
+    data_.unlock();
+    pass_.reset();
 }
 
 // A batch that SQLite rolled back after a failure takes no further writes and does not end as
