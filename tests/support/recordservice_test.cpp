@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <fstream>
@@ -278,7 +279,17 @@ TEST(RecordServiceWriteProtected, ReadsWorkAndWritesAnswer70) {
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
-// Each damaged pair is refused with its error number, and neither file is changed.
+// An index without one of its tables, as a damaged or foreign file may be.
+void dropTable(const std::string& base, const char* table) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((base + ".IDX").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, (std::string("DROP TABLE ") + table).c_str(), nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Each damaged pair is refused at its open with its error number, and neither file is changed.
 TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
     struct Case {
         const char* what;
@@ -307,6 +318,16 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
          [](const std::string& base) {
              std::ofstream(base + ".IDX", std::ios::trunc) << "plain text";
          },
+         230},
+        {"index without its first key", [](const std::string& base) { dropTable(base, "key0"); },
+         230},
+        {"index without its second key", [](const std::string& base) { dropTable(base, "key1"); },
+         230},
+        {"index without its versions", [](const std::string& base) { dropTable(base, "records"); },
+         230},
+        {"index without its free slots", [](const std::string& base) { dropTable(base, "free"); },
+         230},
+        {"index without its redo log", [](const std::string& base) { dropTable(base, "redo"); },
          230},
     };
     for (const Case& c : cases) {
