@@ -9,7 +9,7 @@ namespace velmo {
 
 namespace {
 
-std::string field(const std::string& record, Field at) {
+std::string_view field(std::string_view record, Field at) {
     return record.substr(static_cast<size_t>(at.start - 1), static_cast<size_t>(at.width));
 }
 
@@ -21,12 +21,12 @@ bool printable(const std::string& record) {
     });
 }
 
-bool allDigits(const std::string& text) {
+bool allDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Characters only: a field with two points or an inner minus sign passes.
-bool amountCharacters(const std::string& text) {
+bool amountCharacters(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= '0' && c <= '9') || c == '.' || c == ' ' || c == '-';
     });
@@ -41,8 +41,7 @@ RecordTests::RecordTests(RecordFileLayer& layer, FileSlot& client, FileSlot& job
                          FileSlot& category, bool allFields)
     : layer_(layer), client_(client), job_(job), category_(category), allFields_(allFields) {}
 
-bool RecordTests::found(FileSlot& slot, std::map<std::string, bool>& known,
-                        const std::string& key) {
+bool RecordTests::found(FileSlot& slot, Known& known, const std::string& key) {
     const auto [entry, added] = known.try_emplace(key, false);
     if (added) entry->second = layer_.perform(slot, op::Find) == 0;
     return entry->second;
@@ -51,12 +50,12 @@ bool RecordTests::found(FileSlot& slot, std::map<std::string, bool>& known,
 std::string RecordTests::reasonFor(const std::string& record) {
     using namespace TimeHistoryRecord;
     if (!printable(record)) return reason::Unprintable;
-    const std::string status = field(record, BillingStatus);
+    const std::string_view status = field(record, BillingStatus);
     if (status != "B" && status != "N") return reason::BillingStatus;
     if (!allFields_) return {};
 
-    const std::string client = field(record, ClientCode), job = field(record, JobNumber),
-                      category = field(record, BillingCategory);
+    const std::string client(field(record, ClientCode)), job(field(record, JobNumber)),
+        category(field(record, BillingCategory));
     client_.set(ClientRecord::ClientCode, client);
     if (!found(client_, clients_, client)) return reason::NoClient;
     if (!allDigits(job)) return reason::JobCharacter;

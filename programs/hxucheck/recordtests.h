@@ -3,8 +3,9 @@
 // only when all fields are verified.
 #pragma once
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "frame/recordfile.h"
 
@@ -33,12 +34,13 @@ class RecordTests {
   private:
     // Whether the look-up file holds the key that the slot's fields give; each key is looked up
     // once a run (the files do not change while the master is verified).
-    bool found(FileSlot& slot, std::map<std::string, bool>& known, const std::string& key);
+    using Known = std::unordered_map<std::string, bool>;
+    bool found(FileSlot& slot, Known& known, const std::string& key);
 
     RecordFileLayer& layer_;
     FileSlot &client_, &job_, &category_;
     const bool allFields_;
-    std::map<std::string, bool> clients_, jobs_, categories_;
+    Known clients_, jobs_, categories_;
 };
 
 }  // namespace velmo

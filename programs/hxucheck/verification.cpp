@@ -167,7 +167,7 @@ void Verification::scan(int16_t count) {
     for (long number = 1; !finished && number <= count;) {
         program_.setColours(program_.MessageColours);
         screen.write(14, 41, printedNumber(number) + " ");
-        const std::string record = oldMaster_.read(number);
+        const std::string& record = oldMaster_.read(number);
         const std::string reason = tests.reasonFor(record);
         ++examined;
         if (reason.empty()) {
