@@ -141,7 +141,9 @@ bool holdPair(const std::string& base, const std::string& program, const std::st
         return false;
     }
     all.notes[dataPath] = note + "\n";
-    writeWholeFile(notePath(dataPath), all.notes[dataPath], true);
+    // The note names the holder only while the hold stands, and no crash outlives the hold: it
+    // need not be durable.
+    writeWholeFile(notePath(dataPath), all.notes[dataPath], false);
     all.files.push_back(std::move(file));
     return true;
 }
