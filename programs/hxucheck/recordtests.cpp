@@ -13,12 +13,15 @@ std::string_view field(std::string_view record, Field at) {
     return record.substr(static_cast<size_t>(at.start - 1), static_cast<size_t>(at.width));
 }
 
+// Every character is looked at (no early end), which lets the compiler test many at once.
 bool printable(const std::string& record) {
     if (record[0] == '\0') return false;
-    return std::all_of(record.begin(), record.end(), [](char c) {
+    bool outside = false;
+    for (const char c : record) {
         const auto code = static_cast<unsigned char>(c);
-        return code >= 32 && code <= 126;
-    });
+        outside |= code < 32 || code > 126;
+    }
+    return !outside;
 }
 
 bool allDigits(std::string_view text) {
@@ -32,7 +35,10 @@ bool amountCharacters(std::string_view text) {
     });
 }
 
-// The four amount fields, which lie side by side.
+// The client code and job number, and the four amount fields, each side by side.
+constexpr Field ClientAndJob{
+    TimeHistoryRecord::ClientCode.start,
+    TimeHistoryRecord::ClientCode.width + TimeHistoryRecord::JobNumber.width};
 constexpr Field AmountFields{TimeHistoryRecord::MonthHours.start, 42};
 
 }  // namespace
@@ -41,10 +47,12 @@ RecordTests::RecordTests(RecordFileLayer& layer, FileSlot& client, FileSlot& job
                          FileSlot& category, bool allFields)
     : layer_(layer), client_(client), job_(job), category_(category), allFields_(allFields) {}
 
-bool RecordTests::found(FileSlot& slot, Known& known, const std::string& key) {
-    const auto [entry, added] = known.try_emplace(key, false);
-    if (added) entry->second = layer_.perform(slot, op::Find) == 0;
-    return entry->second;
+bool RecordTests::found(FileSlot& slot, KnownCodes& known, std::string_view code) {
+    if (!KnownCodes::keepable(code)) return layer_.perform(slot, op::Find) == 0;
+    if (const std::optional<bool> answer = known.answerFor(code)) return *answer;
+    const bool answer = layer_.perform(slot, op::Find) == 0;
+    known.keep(code, answer);
+    return answer;
 }
 
 std::string RecordTests::reasonFor(const std::string& record) {
@@ -54,14 +62,14 @@ std::string RecordTests::reasonFor(const std::string& record) {
     if (status != "B" && status != "N") return reason::BillingStatus;
     if (!allFields_) return {};
 
-    const std::string client(field(record, ClientCode)), job(field(record, JobNumber)),
-        category(field(record, BillingCategory));
+    const std::string_view client = field(record, ClientCode), job = field(record, JobNumber),
+                           category = field(record, BillingCategory);
     client_.set(ClientRecord::ClientCode, client);
     if (!found(client_, clients_, client)) return reason::NoClient;
     if (!allDigits(job)) return reason::JobCharacter;
     job_.set(JobRecord::ClientCode, client);
     job_.set(JobRecord::JobNumber, job);
-    if (!found(job_, jobs_, client + job)) return reason::NoJob;
+    if (!found(job_, jobs_, field(record, ClientAndJob))) return reason::NoJob;
     if (!allDigits(category)) return reason::CategoryCharacter;
     category_.set(BillingCategoryRecord::CategoryNumber, category);
     if (!found(category_, categories_, category)) return reason::NoCategory;

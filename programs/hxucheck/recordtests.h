@@ -4,10 +4,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "frame/recordfile.h"
+#include "programs/hxucheck/knowncodes.h"
 
 namespace velmo {
 
@@ -34,13 +33,12 @@ class RecordTests {
   private:
     // Whether the look-up file holds the key that the slot's fields give; each key is looked up
     // once a run (the files do not change while the master is verified).
-    using Known = std::unordered_map<std::string, bool>;
-    bool found(FileSlot& slot, Known& known, const std::string& key);
+    bool found(FileSlot& slot, KnownCodes& known, std::string_view code);
 
     RecordFileLayer& layer_;
     FileSlot &client_, &job_, &category_;
     const bool allFields_;
-    Known clients_, jobs_, categories_;
+    KnownCodes clients_, jobs_, categories_;
 };
 
 }  // namespace velmo
