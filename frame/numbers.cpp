@@ -253,8 +253,13 @@ std::string numberField(double value, int width) {
 std::string printedNumber(long value) {
     // A whole number of up to 16 digits prints as its digits: the shortest form needs no search.
     constexpr long Plain = 10'000'000'000'000'000;
-    if (value > -Plain && value < Plain)
-        return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+    if (value > -Plain && value < Plain) {
+        char text[20];
+        text[0] = value < 0 ? '-' : ' ';
+        char* end = std::to_chars(text + 1, text + sizeof text - 1, value < 0 ? -value : value).ptr;
+        *end++ = ' ';
+        return std::string(text, end);
+    }
     return shortestText(static_cast<double>(value)) + " ";
 }
 
