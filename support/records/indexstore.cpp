@@ -42,7 +42,7 @@ enum class Columns { VersionAndRedo, Version, SlotAndKey };
 // The lookup statements of one key table, in the order of Lookup, and last the walk (Next
 // without its limit).
 std::vector<std::string> lookupsOf(int key, Columns columns) {
-    const std::string select =
+    std::string select =
         "SELECT record, " +
         std::string(columns == Columns::SlotAndKey
                         ? "NULL"
@@ -51,13 +51,17 @@ std::vector<std::string> lookupsOf(int key, Columns columns) {
         std::string(columns == Columns::VersionAndRedo
                         ? "(SELECT image FROM redo d WHERE d.record = k.record)"
                         : "NULL") +
-        ", key FROM " + keyTable(key) + " k ";
+        ", ";
+    const std::string from = " FROM " + keyTable(key) + " k ";
+    // An exact lookup leaves out the key it found, which is the one it was given.
+    const std::string exact = select + "NULL" + from;
+    select += "key" + from;
     const bool unique = key == 0;
     const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
     const std::string down =
         unique ? " ORDER BY key DESC LIMIT 1" : " ORDER BY key DESC, record DESC LIMIT 1";
     return {
-        select + "WHERE key = ?1" + up,
+        exact + "WHERE key = ?1" + up,
         select + "WHERE key >= ?1" + up,
         select + (unique ? "WHERE key > ?1" : "WHERE (key, record) > (?1, ?2)") + up,
         select + (unique ? "WHERE key < ?1" : "WHERE (key, record) < (?1, ?2)") + down,
@@ -353,7 +357,7 @@ std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
     FoundRecord found{static_cast<long>(use->integer(0)), use->integer(1), std::nullopt,
                       std::nullopt};
     if (!use->isNull(2)) found.redoImage = use->bytes(2);
-    if (use->columns() > 3) found.indexKey = use->bytes(3);
+    if (use->columns() > 3 && !use->isNull(3)) found.indexKey = use->bytes(3);
     return found;
 }
 
@@ -377,7 +381,9 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
     if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});
-    return fetch(statement);
+    std::optional<FoundRecord> found = fetch(statement);
+    if (found && lookup == Lookup::Exact) found->indexKey = keyBytes;
+    return found;
 }
 
 Statement& IndexStore::walkOf(KeyStatements& statements) {
