@@ -58,21 +58,36 @@ DateTime fromParts(const std::tm& parts, int millisecond) {
             parts.tm_min,         parts.tm_sec,     millisecond};
 }
 
+// The calendar parts of a second, kept from the last call: a progress display asks for the time
+// at every record, many times a second.
+const std::tm& partsOf(std::time_t seconds, bool utc) {
+    thread_local std::time_t lastSeconds = 0;
+    thread_local bool lastUtc = false, known = false;
+    thread_local std::tm parts{};
+    if (!known || seconds != lastSeconds || utc != lastUtc) {
+        parts = std::tm{};
+        if (utc)
+            gmtime_r(&seconds, &parts);
+        else
+            localtime_r(&seconds, &parts);
+        lastSeconds = seconds;
+        lastUtc = utc;
+        known = true;
+    }
+    return parts;
+}
+
 }  // namespace
 
 DateTime clockNow() {
     const FixedClock& clock = fixedClock();
-    std::tm parts{};
     if (clock.fixed) {
         const std::time_t seconds = clock.start + static_cast<std::time_t>(clock.advanced / 1000);
-        gmtime_r(&seconds, &parts);
-        return fromParts(parts, static_cast<int>(clock.advanced % 1000));
+        return fromParts(partsOf(seconds, true), static_cast<int>(clock.advanced % 1000));
     }
     timeval now{};
     gettimeofday(&now, nullptr);
-    const std::time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &parts);
-    return fromParts(parts, static_cast<int>(now.tv_usec / 1000));
+    return fromParts(partsOf(now.tv_sec, false), static_cast<int>(now.tv_usec / 1000));
 }
 
 void advanceClock(long long milliseconds) {
