@@ -61,7 +61,7 @@ class FilePair {
     // Ends the open group or pass when it has run out of time.
     void endGroupsIfDue();
 
-    static constexpr int MaxGroupWrites = 1024;
+    static constexpr int MaxGroupWrites = 4096;
     static constexpr std::chrono::milliseconds MaxGroupTime{50};
     static constexpr int MaxPassReads = 1024;
     static constexpr std::chrono::milliseconds MaxPassTime{50};

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "support/records/filepair.h"
 #include "support/records/recordservice.h"
 #include "tests/kit/scenario.h"
 #include "tests/support/stations.h"
@@ -145,7 +146,8 @@ int zeroedRecords(const std::string& before, const std::string& after) {
 // The zeroing writes in groups, durable at the end of each; a kill at any moment, inside a group
 // or between, leaves every record old or new, and a run after the kills completes the master.
 TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNewAndARunAfterCompletesIt) {
-    const int count = 3000;
+    // Enough records for several groups, so that kills come inside and between them.
+    const int count = 3 * FilePair::MaxGroupWrites;
     ZeroingScenario scenario(manyRecords(count));
     const std::string before = scenario.datFile();
     const std::string master = scenario.dataPath() + "THMASTER";

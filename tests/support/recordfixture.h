@@ -87,10 +87,14 @@ class TestPair {
     RecordContext context_{};
 };
 
-// The key text "NNNN" of record n of a shared test file.
+// The key text of record n of a shared test file: four characters in the order of the numbers,
+// "0000" to "9999", then "A000" to "Z999".
 inline std::string numberedKey(int n) {
     char text[16];
-    std::snprintf(text, sizeof text, "%04d", n);
+    if (n < 10000)
+        std::snprintf(text, sizeof text, "%04d", n);
+    else
+        std::snprintf(text, sizeof text, "%c%03d", 'A' + (n / 1000 - 10), n % 1000);
     return text;
 }
 
