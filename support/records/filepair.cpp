@@ -378,15 +378,21 @@ void FilePair::applyDeferredVersion(FoundRecord& found) const {
 }
 
 void FilePair::writeDeferredVersions() {
-    // Each deferred version is the index's + 1: a run of neighbouring slots is one change.
+    // Each deferred version is the index's + 1: a run of neighbouring slots is one change, and
+    // the slots that stand alone go in together.
     const size_t end = deferredVersions_.size();
+    std::vector<long> alone;
     for (size_t first = 0; first < end; ++first) {
         if (deferredVersions_[first] == 0) continue;
         size_t last = first;
         while (last + 1 < end && deferredVersions_[last + 1] != 0) ++last;
-        index_.raiseVersions(static_cast<long>(first), static_cast<long>(last));
+        if (last == first)
+            alone.push_back(static_cast<long>(first));
+        else
+            index_.raiseVersions(static_cast<long>(first), static_cast<long>(last));
         first = last;
     }
+    index_.raiseVersionsOf(alone);
     deferredVersions_.clear();
 }
 
@@ -653,7 +659,7 @@ void FilePair::endGroup() {
     try {
         // A crash before the commit leaves the old records; after it, the redo rows let the
         // next write or open put the slots in place.
-        for (const auto& [slot, image] : group_->slots) index_.putRedo(slot, image, group_->token);
+        index_.putRedoRows(group_->slots, group_->token);
         writeDeferredVersions();
         index_.commit();
         completedToken_ = 0;

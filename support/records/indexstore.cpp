@@ -21,6 +21,13 @@ std::string keyTable(int key) {
     return "key" + std::to_string(key);
 }
 
+// `count` copies of a row's text, separated by commas ("?, ?, ?" or "(?, ?, ?), (?, ?, ?)").
+std::string rowsOf(int count, const std::string& row) {
+    std::string text;
+    for (int n = 0; n < count; ++n) text += (n == 0 ? "" : ", ") + row;
+    return text;
+}
+
 std::string schemaOf(int keyCount) {
     std::string sql =
         "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -257,6 +264,12 @@ void IndexStore::prepare() {
     clearRedo_ = Statement::deferred(db_, "DELETE FROM redo");
     putRedo_ = Statement::deferred(
         db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
+    raiseManyVersions_ =
+        Statement::deferred(db_, "UPDATE records SET version = version + 1 WHERE record IN (" +
+                                     rowsOf(RowsAStatement, "?") + ")");
+    putManyRedo_ =
+        Statement::deferred(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES" +
+                                     rowsOf(RowsAStatement, "(?, ?, ?)"));
     building_ = Statement(db_, "SELECT value FROM meta WHERE name = 'building'");
     setBuilding_ = Statement::deferred(db_, "UPDATE meta SET value = ?1 WHERE name = 'building'");
     begin_ = Statement::deferred(db_, "BEGIN IMMEDIATE");
@@ -272,13 +285,15 @@ void IndexStore::close() {
     walk_ = Walk();
     keys_.clear();
     withoutRedo_ = false;
-    for (Statement* statement :
-         {&bySlot_,        &holder_,     &setVersion_,       &raiseVersions_,
-          &removeRecord_,  &lowestFree_, &removeFree_,       &addFree_,
-          &slotCount_,     &liveCount_,  &redoRows_,         &hasRedoRows_,
-          &otherRedoRows_, &clearRedo_,  &putRedo_,          &building_,
-          &setBuilding_,   &begin_,      &commit_,           &rollback_,
-          &beginRead_,     &savepoint_,  &releaseSavepoint_, &rollbackToSavepoint_})
+    for (Statement* statement : {&bySlot_,        &holder_,           &setVersion_,
+                                 &raiseVersions_, &removeRecord_,     &lowestFree_,
+                                 &removeFree_,    &addFree_,          &slotCount_,
+                                 &liveCount_,     &redoRows_,         &hasRedoRows_,
+                                 &otherRedoRows_, &clearRedo_,        &putRedo_,
+                                 &building_,      &setBuilding_,      &begin_,
+                                 &commit_,        &rollback_,         &beginRead_,
+                                 &savepoint_,     &releaseSavepoint_, &rollbackToSavepoint_,
+                                 &putManyRedo_,   &raiseManyVersions_})
         *statement = Statement();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -455,6 +470,18 @@ void IndexStore::raiseVersions(long first, long last) {
     raiseVersions_.bind(1, int64_t{first}).bind(2, int64_t{last}).run();
 }
 
+void IndexStore::raiseVersionsOf(const std::vector<long>& slots) {
+    beforeChange();
+    size_t at = 0;
+    for (; slots.size() - at >= RowsAStatement; at += RowsAStatement) {
+        for (int row = 0; row < RowsAStatement; ++row)
+            raiseManyVersions_.bind(row + 1, int64_t{slots[at + static_cast<size_t>(row)]});
+        raiseManyVersions_.run();
+    }
+    for (; at < slots.size(); ++at)
+        raiseVersions_.bind(1, int64_t{slots[at]}).bind(2, int64_t{slots[at]}).run();
+}
+
 void IndexStore::removeRecord(long slot) {
     beforeChange();
     removeRecord_.bind(1, int64_t{slot}).run();
@@ -515,6 +542,21 @@ void IndexStore::clearRedo() {
 void IndexStore::putRedo(long slot, const std::string& image, int64_t token) {
     beforeChange();
     putRedo_.bind(1, int64_t{slot}).bind(2, image).bind(3, token).run();
+}
+
+void IndexStore::putRedoRows(const std::map<long, std::string>& images, int64_t token) {
+    beforeChange();
+    auto image = images.begin();
+    for (size_t left = images.size(); left >= RowsAStatement; left -= RowsAStatement) {
+        for (int row = 0; row < RowsAStatement; ++row, ++image) {
+            putManyRedo_.bind(3 * row + 1, int64_t{image->first})
+                .bind(3 * row + 2, image->second)
+                .bind(3 * row + 3, token);
+        }
+        putManyRedo_.run();
+    }
+    for (; image != images.end(); ++image)
+        putRedo_.bind(1, int64_t{image->first}).bind(2, image->second).bind(3, token).run();
 }
 
 bool IndexStore::building() {

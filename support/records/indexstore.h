@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,8 @@ class IndexStore {
     void setVersion(long slot, int64_t version);
     // Raises the version of every record from slot `first` to `last` by one.
     void raiseVersions(long first, long last);
+    // Raises the version of the record of each slot by one (the slots need not be neighbours).
+    void raiseVersionsOf(const std::vector<long>& slots);
     void removeRecord(long slot);
     // The lowest free slot and the version its last record had.
     std::optional<std::pair<long, int64_t>> lowestFree();
@@ -120,6 +123,8 @@ class IndexStore {
     bool hasRedoRowsBesides(int64_t token);
     void clearRedo();
     void putRedo(long slot, const std::string& image, int64_t token);
+    // The redo rows of many slots at once (a group's end), each with the token.
+    void putRedoRows(const std::map<long, std::string>& images, int64_t token);
 
     // The marker of a build in one long transaction that has not finished.
     bool building();
@@ -173,6 +178,9 @@ class IndexStore {
         removeFree_, addFree_, slotCount_, liveCount_, redoRows_, hasRedoRows_, otherRedoRows_,
         clearRedo_, putRedo_, building_, setBuilding_, begin_, commit_, rollback_, beginRead_,
         savepoint_, releaseSavepoint_, rollbackToSavepoint_;
+    // The same changes for RowsAStatement slots in one statement.
+    static constexpr int RowsAStatement = 64;
+    Statement raiseManyVersions_, putManyRedo_;
 };
 
 }  // namespace velmo
