@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +109,54 @@ TEST_F(GroupedPass, RecordRewrittenTwiceInAGroupIsCurrentAfterIt) {
     again.open();
     ASSERT_EQ(again.find("0000"), 0);
     EXPECT_EQ(again.record().substr(0, 11), "0000 thrice");
+}
+
+// A group that rewrites many records, none beside another, gives each a new version, even where
+// the contents stay the same: a station that read one before the group is told 80, and one that
+// read a record the group left alone writes it.
+TEST_F(GroupedPass, EveryRecordOfALargeGroupHasANewVersionAfterIt) {
+    constexpr int Records = 300;
+    fill(Records);
+    // Record n is slot n + 1: the group rewrites every even record, so no two slots are
+    // neighbours; the probes lie in the first and second hundred and among the last.
+    struct Probe {
+        int record;
+        int16_t expected;
+        std::unique_ptr<Pipe> read, go;
+        pid_t pid;
+    };
+    std::vector<Probe> probes;
+    for (const auto& [record, expected] :
+         std::vector<std::pair<int, int16_t>>{{2, status::Changed},
+                                              {200, status::Changed},
+                                              {298, status::Changed},
+                                              {101, int16_t{0}}})
+        probes.push_back({record, expected, std::make_unique<Pipe>(), std::make_unique<Pipe>(), 0});
+    for (Probe& probe : probes) {
+        probe.pid = startStation([&] {
+            TestPair file = station();
+            file.open();
+            if (file.find(numberedKey(probe.record)) != 0) return 11;
+            probe.read->send('r');
+            if (probe.go->receive() != 'g') return 10;
+            file.set(numberedKey(probe.record) + " other");
+            return file.run(op::Rewrite) == probe.expected ? 0 : 12;
+        });
+        ASSERT_EQ(probe.read->receive(), 'r');
+    }
+    TestPair file = groupedStation();
+    file.open();
+    for (int record = 0; record < Records; record += 2) {
+        ASSERT_EQ(file.find(numberedKey(record)), 0);
+        ASSERT_EQ(file.ok(op::Rewrite), 0);
+    }
+    EXPECT_EQ(RecordService::get().endGroups(), 0);
+    for (Probe& probe : probes) {
+        probe.go->send('g');
+        EXPECT_EQ(stationResult(probe.pid), 0) << "record " << probe.record;
+    }
+    file.run(op::Close);
+    EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
 // A group whose time is up ends at the program's next operation, whatever it is: another
