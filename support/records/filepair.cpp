@@ -542,13 +542,12 @@ void FilePair::replayRedo(bool force) {
     index_.clearRedo();
 }
 
-// One change inside a savepoint of the open transaction (a batch or a group): a change that
-// answers a status, or fails, is undone alone and the transaction's earlier writes stay; `keep`
-// runs after a change that went through, inside the same savepoint. SQLite rolls the whole
+// One change inside a savepoint of a group's transaction: a change that answers a status, or
+// fails, is undone alone and the group's earlier writes stay. SQLite rolls the whole
 // transaction back after some failures (a full disk, an I/O error): then there is no savepoint
 // to go back to, and the transaction is ended.
-template <typename Change, typename Keep>
-int16_t FilePair::changeInSavepoint(Change change, Keep keep) {
+template <typename Change>
+int16_t FilePair::changeInSavepoint(Change change) {
     index_.savepoint();
     try {
         const int16_t result = change();
@@ -556,7 +555,6 @@ int16_t FilePair::changeInSavepoint(Change change, Keep keep) {
             index_.rollbackToSavepoint();
             return result;
         }
-        keep();
         index_.releaseSavepoint();
     } catch (...) {
         if (index_.inTransaction()) {
@@ -569,6 +567,27 @@ int16_t FilePair::changeInSavepoint(Change change, Keep keep) {
         throw;
     }
     return 0;
+}
+
+// One change of a batch. A batch that fails keeps nothing (its file is left as it was or
+// whole), so a change that fails after it began gives the whole batch up: the transaction is
+// rolled back, and the batch takes no further writes and does not end as done. A change
+// answers a status before it changes anything, so it needs no savepoint of its own.
+template <typename Change>
+int16_t FilePair::changeInBatch(Change change) {
+    index_.noteChanges();
+    int16_t result;
+    try {
+        result = change();
+    } catch (...) {
+        if (index_.changedSinceNoted() && index_.inTransaction()) index_.rollback();
+        throw;
+    }
+    if (result != 0 && index_.changedSinceNoted()) {
+        index_.rollback();
+        throwDamaged(indexPath() + ": a write answered a status after a change");
+    }
+    return result;
 }
 
 template <typename Change>
@@ -585,7 +604,7 @@ int16_t FilePair::write(Change change) {
     if (batched_) {
         requireBatch();
         prepareBatchWrite();
-        if (const int16_t result = changeInSavepoint(change, [] {})) return result;
+        if (const int16_t result = changeInBatch(change)) return result;
         keepInBatch(pending_.slot, pending_.image);
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
@@ -626,7 +645,7 @@ template <typename Change>
 int16_t FilePair::writeInGroup(Change change) {
     if (!group_) beginGroup();
     requireGroup();
-    const int16_t result = changeInSavepoint(change, [] {});
+    const int16_t result = changeInSavepoint(change);
     if (result != 0) return result;
     group_->slots[pending_.slot] = pending_.image;
     if (++group_->writes >= MaxGroupWrites) endGroup();

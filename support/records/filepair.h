@@ -140,8 +140,10 @@ class FilePair {
     int16_t write(Change change);
     template <typename Change>
     int16_t writeInGroup(Change change);
-    template <typename Change, typename Keep>
-    int16_t changeInSavepoint(Change change, Keep keep);
+    template <typename Change>
+    int16_t changeInSavepoint(Change change);
+    template <typename Change>
+    int16_t changeInBatch(Change change);
     void beginGroup();
     void releaseGroup();
     void requireGroup();

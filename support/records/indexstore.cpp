@@ -336,6 +336,7 @@ void IndexStore::savepoint() {
 
 void IndexStore::beforeChange() {
     endWalk();
+    changed_ = true;
     if (!savepointAsked_) return;
     clearRefusedIndexErrno();
     savepoint_.run();

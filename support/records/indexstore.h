@@ -72,6 +72,10 @@ class IndexStore {
     void savepoint();
     void releaseSavepoint();
     void rollbackToSavepoint();
+    // Whether a change was made since noteChanges(): for an operation that, instead of a
+    // savepoint, gives the whole transaction up when it fails after its first change.
+    void noteChanges() { changed_ = false; }
+    bool changedSinceNoted() const { return changed_; }
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
     // A number that changes whenever the index file changes, by this connection or any other;
     // current once a read in the open transaction has begun.
@@ -174,6 +178,7 @@ class IndexStore {
     Walk walk_;
     bool savepointAsked_ = false;  // asked for, not opened yet
     bool savepointOpen_ = false;
+    bool changed_ = false;
     Statement bySlot_, holder_, setVersion_, raiseVersions_, removeRecord_, lowestFree_,
         removeFree_, addFree_, slotCount_, liveCount_, redoRows_, hasRedoRows_, otherRedoRows_,
         clearRedo_, putRedo_, building_, setBuilding_, begin_, commit_, rollback_, beginRead_,
