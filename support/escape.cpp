@@ -1,6 +1,8 @@
 // Escaping of 8-bit text for readable files.
 #include "support/escape.h"
 
+#include <algorithm>
+
 namespace velmo {
 
 std::string escapeText(std::string_view bytes) {
@@ -31,10 +33,11 @@ int hexValue(char c) {
 bool unescapeText(std::string_view text, std::string& bytes) {
     bytes.clear();
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            bytes += text[i];
-            continue;
-        }
+        // The run of plain characters up to the next escape goes in at once.
+        const size_t escape = std::min(text.find('\\', i), text.size());
+        bytes.append(text, i, escape - i);
+        i = escape;
+        if (i == text.size()) break;
         if (i + 3 >= text.size() || text[i + 1] != 'x') return false;
         const int high = hexValue(text[i + 2]), low = hexValue(text[i + 3]);
         if (high < 0 || low < 0) return false;
