@@ -1,6 +1,8 @@
 // The field table's views of its fields and of the record laid over them.
 #include "entry/fieldtable.h"
 
+#include <algorithm>
+
 namespace velmo {
 
 PerField<int16_t> FieldTable::each(int16_t FieldSpec::*member) const {
@@ -38,7 +40,11 @@ void FieldTable::setRecordImage(std::string_view record) {
         const std::size_t length = static_cast<std::size_t>(Fields[i].Length);
         std::string& value = FieldValues[i];
         if (at + length <= record.size()) {
-            value.assign(record.data() + at, length);
+            // A field that keeps its width (every read of a search) is copied in place.
+            if (value.size() == length)
+                std::copy_n(record.data() + at, length, value.data());
+            else
+                value.assign(record.data() + at, length);
         } else {
             value.assign(at < record.size() ? record.substr(at) : std::string_view());
             value.resize(length, ' ');
