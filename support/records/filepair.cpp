@@ -2,6 +2,7 @@
 #include "support/records/filepair.h"
 
 #include <fcntl.h>
+#include <time.h>
 
 #include <cerrno>
 #include <random>
@@ -40,6 +41,12 @@ class WriteHold {
 };
 
 }  // namespace
+
+LimitClock::time_point LimitClock::now() noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 FilePair::~FilePair() {
     try {
@@ -407,7 +414,7 @@ void FilePair::beginReadIfPassing() {
         data_.unlock();
         throw;
     }
-    pass_ = ReadPass{std::chrono::steady_clock::now(), 0};
+    pass_ = ReadPass{LimitClock::now(), 0};
 }
 
 // The blocks of the last pass serve this one when nothing changed the pair in between. Every
@@ -644,7 +651,7 @@ void FilePair::beginGroup() {
     // The redo log is empty until the group's end: its lookups leave it out, and the images
     // the group wrote come from the group itself.
     index_.lookWithoutRedo(true);
-    group_ = Group{static_cast<int64_t>(++nextToken_), std::chrono::steady_clock::now(), 0, {}};
+    group_ = Group{static_cast<int64_t>(++nextToken_), LimitClock::now(), 0, {}};
 }
 
 void FilePair::endGroup() {
@@ -674,7 +681,7 @@ void FilePair::endGroups() {
 
 void FilePair::endGroupsIfDue() {
     if (!group_ && !pass_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = LimitClock::now();
     if (pass_ && now - pass_->started >= MaxPassTime) endReadPass();
     if (group_ && now - group_->started >= MaxGroupTime) endGroup();
 }

@@ -12,6 +12,7 @@ long HeldSlots::slotsPerBlock(const DataFile& file) const {
 }
 
 std::string& HeldSlots::block(const DataFile& file, long number) {
+    if (last_ && lastNumber_ == number) return *last_;
     auto [at, added] = blocks_.try_emplace(number);
     if (added) {
         at->second.resize(static_cast<size_t>(slotsPerBlock(file) * file.recordLength()));
@@ -23,6 +24,8 @@ std::string& HeldSlots::block(const DataFile& file, long number) {
         }
         bytes_ += at->second.size();
     }
+    lastNumber_ = number;
+    last_ = &at->second;
     return at->second;
 }
 

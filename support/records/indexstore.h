@@ -150,6 +150,7 @@ class IndexStore {
         Statement* statement = nullptr;
         int key = -1;
         long slot = 0;
+        bool slotsOnly = false;  // its rows give no version and no redo image
     };
     // The walk statement of the key for the lookups asked for (with or without redo log and
     // versions).

@@ -90,9 +90,14 @@ std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definit
 
 std::string keyOf(const KeyDefinition& definition, int key, std::string_view record) {
     std::string bytes;
+    keyOf(definition, key, record, bytes);
+    return bytes;
+}
+
+void keyOf(const KeyDefinition& definition, int key, std::string_view record, std::string& bytes) {
+    bytes.clear();
     for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key)))
         bytes += segmentOf(segment, record);
-    return bytes;
 }
 
 bool holdsKey(const KeyDefinition& definition, int key, std::string_view record,
