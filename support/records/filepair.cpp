@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/files/filesystem.h"
+#include "support/records/copyinto.h"
 #include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
 #include "support/records/recordservice.h"
@@ -291,7 +292,7 @@ void FilePair::take(const FoundRecord& found) {
     current_->version = found.version;
     current_->live = true;
     current_->group = groupToken();
-    buffer_.assign(current_->image);
+    copyInto(buffer_, current_->image);
 }
 
 // True when the record found is the current one, read or written under the exclusive lock this
