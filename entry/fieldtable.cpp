@@ -30,8 +30,13 @@ std::string FieldTable::RecordImage() const {
 }
 
 void FieldTable::RecordImage(std::string& record) const {
-    record.clear();
-    for (int i = 1; i <= FieldCount; ++i) record += FieldValues[i];
+    std::size_t length = 0;
+    for (int i = 1; i <= FieldCount; ++i) length += FieldValues[i].size();
+    // The record of the last call most often has this one's length: its room is kept as it is.
+    if (record.size() != length) record.resize(length);
+    char* to = record.data();
+    for (int i = 1; i <= FieldCount; ++i)
+        to = std::copy_n(FieldValues[i].data(), FieldValues[i].size(), to);
 }
 
 void FieldTable::setRecordImage(std::string_view record) {
