@@ -322,11 +322,13 @@ int16_t FilePair::read(int key, Lookup lookup) {
         return 0;
     }
     beginReadIfPassing();
-    std::optional<FoundRecord> found;
+    bool any = false;
     {
         PairLock lock(data_, false, !holdsLock());
-        found = batchKeysFor(key, lookup) ? batchKeys_.find(keyBytes)
-                                          : index_.find(key, lookup, keyBytes, slot, holdsLock());
+        std::optional<FoundRecord> found =
+            batchKeysFor(key, lookup) ? batchKeys_.find(keyBytes)
+                                      : index_.find(key, lookup, keyBytes, slot, holdsLock());
+        any = found.has_value();
         if (found) {
             applyDeferredVersion(*found);
             take(*found);
@@ -339,7 +341,7 @@ int16_t FilePair::read(int key, Lookup lookup) {
         }
     }
     countPassRead();
-    return found ? 0 : status::NotFound;
+    return any ? 0 : status::NotFound;
 }
 
 bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
