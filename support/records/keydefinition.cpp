@@ -25,10 +25,11 @@ int keyLength(const std::vector<KeySegment>& segments) {
     return total;
 }
 
-std::string_view segmentOf(const KeySegment& segment, std::string_view record) {
+inline std::string_view segmentOf(const KeySegment& segment, std::string_view record) {
     const size_t from = static_cast<size_t>(segment.start - 1);
     if (from >= record.size()) return {};
-    return record.substr(from, static_cast<size_t>(segment.length));
+    return {record.data() + from,
+            std::min(static_cast<size_t>(segment.length), record.size() - from)};
 }
 
 }  // namespace
