@@ -51,12 +51,13 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
         return 0;
     }
 
-    request.FileName = slot.file.name;
+    // The name and the data path are most often those of the last request: compared, not copied.
+    if (request.FileName != slot.file.name) request.FileName = slot.file.name;
     request.StateHandle = slot.StateHandle;
     request.OpenHandle = slot.OpenHandle;
     request.NetworkMode = program_.NetworkMode;
 
-    context_.dataPath.assign(program_.area.DataPath);
+    if (context_.dataPath != program_.area.DataPath) context_.dataPath = program_.area.DataPath;
     context_.indexDefinition = &program_.area.IndexDefinitionBlock;
     context_.fileNumbers = &program_.area.FileOpen;
     if (operation == op::OpenAndBuild)
