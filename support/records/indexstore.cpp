@@ -406,11 +406,9 @@ std::optional<FoundRecord> IndexStore::stepWalk() {
         endWalk();
         return std::nullopt;
     }
-    FoundRecord found{static_cast<long>(walk.integer(0)), 0, std::nullopt, walk.bytes(3)};
-    if (!walk_.slotsOnly) {
-        found.version = walk.integer(1);
-        if (!walk.isNull(2)) found.redoImage = walk.bytes(2);
-    }
+    FoundRecord found{static_cast<long>(walk.integer(0)), walk.integer(1), std::nullopt,
+                      walk.bytes(3)};
+    if (!walk.isNull(2)) found.redoImage = walk.bytes(2);
     walk_.slot = found.slot;
     return found;
 }
