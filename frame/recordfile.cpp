@@ -51,20 +51,20 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
         return 0;
     }
 
-    request.FileName = slot.file.name;
+    // The name and the data path are most often those of the last request: compared, not copied.
+    if (request.FileName != slot.file.name) request.FileName = slot.file.name;
     request.StateHandle = slot.StateHandle;
     request.OpenHandle = slot.OpenHandle;
     request.NetworkMode = program_.NetworkMode;
 
-    context_.dataPath.assign(program_.area.DataPath);
+    if (context_.dataPath != program_.area.DataPath) context_.dataPath = program_.area.DataPath;
     context_.indexDefinition = &program_.area.IndexDefinitionBlock;
     context_.fileNumbers = &program_.area.FileOpen;
-    // A pair that operation 14 creates is made shareable like the other files of the folder.
-    std::optional<NewSharedFiles> created;
-    if (operation == op::OpenAndBuild) created.emplace(program_, slot.file.name);
-    RecordService::get().perform(request, context_);
+    if (operation == op::OpenAndBuild)
+        performCreating(slot);
+    else
+        RecordService::get().perform(request, context_);
     if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
-    if (created && request.Status == 0) created->setUp();
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
 
     slot.StateHandle = request.StateHandle;
@@ -86,6 +86,15 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     }
     if (slot.isOpen()) request.CurrentRecord = &slot.record();
     return request.Status;
+}
+
+// Operation 14: a pair that it creates is made shareable like the other files of the folder.
+// Kept apart, so that no other operation pays for the note of what existed before.
+void RecordFileLayer::performCreating(const FileSlot& slot) {
+    FileRequest& request = program_.request;
+    const NewSharedFiles created(program_, slot.file.name);
+    RecordService::get().perform(request, context_);
+    if (request.ErrorNumber == 0 && request.Status == 0) created.setUp();
 }
 
 // A pair whose index holds other keys or another record length than its VEIDX entry is closed

@@ -68,6 +68,7 @@ class RecordFileLayer {
 
   private:
     bool skipped(const FileSlot& slot) const;
+    void performCreating(const FileSlot& slot);
     void checkLayout(FileSlot& slot);
     Program& program_;
     RecordContext context_{};  // kept, so that a request copies the data path only when it changed

@@ -2,6 +2,7 @@
 #include "support/fields/search.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "support/records/recordservice.h"
 #include "support/terminal/console.h"
@@ -10,9 +11,26 @@ namespace velmo {
 
 namespace {
 
+char capital(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
 std::string capitals(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text) c = capital(c);
     return text;
+}
+
+// Whether `wanted` (in capitals) occurs in `text` turned into capitals, without making the copy
+// in capitals: the record test does this for every record a search reads.
+bool occursInCapitals(std::string_view wanted, std::string_view text) {
+    if (wanted.size() > text.size()) return false;
+    for (size_t from = 0; from + wanted.size() <= text.size(); ++from) {
+        size_t matched = 0;
+        while (matched < wanted.size() && capital(text[from + matched]) == wanted[matched])
+            ++matched;
+        if (matched == wanted.size()) return true;
+    }
+    return false;
 }
 
 std::string trimmed(const std::string& text) {
@@ -33,7 +51,7 @@ bool matchesCriteria(int fieldCount, const PerField<std::string>& criteria,
     for (int i = 1; i <= fieldCount; ++i) {
         const std::string& wanted = criteria[i];
         if (wanted.empty() || wanted == values[i]) continue;
-        if (capitals(values[i]).find(wanted) == std::string::npos) return false;
+        if (!occursInCapitals(wanted, values[i])) return false;
     }
     return true;
 }

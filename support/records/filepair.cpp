@@ -2,12 +2,14 @@
 #include "support/records/filepair.h"
 
 #include <fcntl.h>
+#include <time.h>
 
 #include <cerrno>
 #include <random>
 #include <thread>
 
 #include "support/files/filesystem.h"
+#include "support/records/copyinto.h"
 #include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
 #include "support/records/recordservice.h"
@@ -40,6 +42,12 @@ class WriteHold {
 };
 
 }  // namespace
+
+LimitClock::time_point LimitClock::now() noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 FilePair::~FilePair() {
     try {
@@ -284,7 +292,7 @@ void FilePair::take(const FoundRecord& found) {
     current_->version = found.version;
     current_->live = true;
     current_->group = groupToken();
-    buffer_.assign(current_->image);
+    copyInto(buffer_, current_->image);
 }
 
 // True when the record found is the current one, read or written under the exclusive lock this
@@ -314,11 +322,13 @@ int16_t FilePair::read(int key, Lookup lookup) {
         return 0;
     }
     beginReadIfPassing();
-    std::optional<FoundRecord> found;
+    bool any = false;
     {
         PairLock lock(data_, false, !holdsLock());
-        found = batchKeysFor(key, lookup) ? batchKeys_.find(keyBytes)
-                                          : index_.find(key, lookup, keyBytes, slot, holdsLock());
+        std::optional<FoundRecord> found =
+            batchKeysFor(key, lookup) ? batchKeys_.find(keyBytes)
+                                      : index_.find(key, lookup, keyBytes, slot, holdsLock());
+        any = found.has_value();
         if (found) {
             applyDeferredVersion(*found);
             take(*found);
@@ -331,7 +341,7 @@ int16_t FilePair::read(int key, Lookup lookup) {
         }
     }
     countPassRead();
-    return found ? 0 : status::NotFound;
+    return any ? 0 : status::NotFound;
 }
 
 bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
@@ -413,7 +423,7 @@ void FilePair::beginReadIfPassing() {
         data_.unlock();
         throw;
     }
-    pass_ = ReadPass{std::chrono::steady_clock::now(), 0};
+    pass_ = ReadPass{LimitClock::now(), 0};
 }
 
 // The blocks of the last pass serve this one when nothing changed the pair in between. Every
@@ -669,7 +679,7 @@ void FilePair::beginGroup() {
     // The redo log is empty until the group's end: its lookups leave it out, and the images
     // the group wrote come from the group itself.
     index_.lookWithoutRedo(true);
-    group_ = Group{static_cast<int64_t>(++nextToken_), std::chrono::steady_clock::now(), 0, {}};
+    group_ = Group{static_cast<int64_t>(++nextToken_), LimitClock::now(), 0, {}};
 }
 
 void FilePair::endGroup() {
@@ -699,7 +709,7 @@ void FilePair::endGroups() {
 
 void FilePair::endGroupsIfDue() {
     if (!group_ && !pass_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = LimitClock::now();
     if (pass_ && now - pass_->started >= MaxPassTime) endReadPass();
     if (group_ && now - group_->started >= MaxGroupTime) endGroup();
 }

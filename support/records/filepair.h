@@ -22,6 +22,17 @@
 
 namespace velmo {
 
+// The clock of the time limits of groups and passes, which every operation reads: the coarse
+// monotonic clock, a few milliseconds fine, read from memory without a time-stamp read.
+struct LimitClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<LimitClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept;
+};
+
 class FilePair {
   public:
     FilePair() = default;
@@ -107,7 +118,7 @@ class FilePair {
     // end puts in the redo log and, once committed, in NAME.DAT.
     struct Group {
         int64_t token = 0;
-        std::chrono::steady_clock::time_point started;
+        LimitClock::time_point started;
         int writes = 0;
         std::map<long, std::string> slots;
     };
@@ -132,7 +143,7 @@ class FilePair {
 
     // A read pass: when it began and how many reads it has served.
     struct ReadPass {
-        std::chrono::steady_clock::time_point started;
+        LimitClock::time_point started;
         int reads = 0;
     };
 

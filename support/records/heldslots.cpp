@@ -2,7 +2,9 @@
 #include "support/records/heldslots.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "support/records/copyinto.h"
 #include "support/records/recorderror.h"
 
 namespace velmo {
@@ -12,6 +14,7 @@ long HeldSlots::slotsPerBlock(const DataFile& file) const {
 }
 
 std::string& HeldSlots::block(const DataFile& file, long number) {
+    if (last_ && lastNumber_ == number) return *last_;
     auto [at, added] = blocks_.try_emplace(number);
     if (added) {
         at->second.resize(static_cast<size_t>(slotsPerBlock(file) * file.recordLength()));
@@ -23,17 +26,20 @@ std::string& HeldSlots::block(const DataFile& file, long number) {
         }
         bytes_ += at->second.size();
     }
+    lastNumber_ = number;
+    last_ = &at->second;
     return at->second;
 }
 
 void HeldSlots::read(const DataFile& file, long slot, std::string& image) {
     const long perBlock = slotsPerBlock(file);
     const size_t length = static_cast<size_t>(file.recordLength());
-    const std::string& bytes = block(file, (slot - 1) / perBlock);
-    const size_t at = static_cast<size_t>((slot - 1) % perBlock) * length;
+    const std::ldiv_t place = std::ldiv(slot - 1, perBlock);
+    const std::string& bytes = block(file, place.quot);
+    const size_t at = static_cast<size_t>(place.rem) * length;
     if (at + length > bytes.size())
         throwDamaged(file.path() + ": record " + std::to_string(slot) + " is missing");
-    image.assign(bytes, at, length);
+    copyInto(image, std::string_view(bytes).substr(at, length));
 }
 
 void HeldSlots::write(DataFile& file, const std::map<long, std::string>& images) {

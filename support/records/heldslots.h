@@ -19,6 +19,7 @@ class HeldSlots {
     void clear() {
         blocks_.clear();
         bytes_ = 0;
+        last_ = nullptr;
     }
     bool empty() const { return blocks_.empty(); }
     // The bytes of the blocks kept.
@@ -40,6 +41,9 @@ class HeldSlots {
 
     std::unordered_map<long, std::string> blocks_;
     size_t bytes_ = 0;
+    // The block found last, which a walk in slot order asks for again and again.
+    long lastNumber_ = 0;
+    std::string* last_ = nullptr;
 };
 
 }  // namespace velmo

@@ -388,6 +388,7 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
         if (key != 0) walk.bind(2, int64_t{slot});
         walk_.statement = &walk;
         walk_.key = key;
+        walk_.slotsOnly = &walk == &statements.walkOfSlots;
         return stepWalk();
     }
     Statement& statement =
@@ -414,6 +415,7 @@ bool IndexStore::walksOn(int key, long slot) {
 }
 
 std::optional<FoundRecord> IndexStore::stepWalk() {
+    if (walk_.slotsOnly) return stepWalkAhead();
     Statement& walk = *walk_.statement;
     bool row;
     try {
@@ -431,6 +433,48 @@ std::optional<FoundRecord> IndexStore::stepWalk() {
     if (!walk.isNull(2)) found.redoImage = walk.bytes(2);
     walk_.slot = found.slot;
     return found;
+}
+
+std::optional<FoundRecord> IndexStore::stepWalkAhead() {
+    if (walk_.next == walk_.count) {
+        if (walk_.failure) {
+            const std::exception_ptr failure = walk_.failure;
+            walk_ = Walk();
+            std::rethrow_exception(failure);
+        }
+        readAhead();
+        if (walk_.count == 0) {
+            endWalk();
+            return std::nullopt;
+        }
+    }
+    const auto& [slot, key] = walk_.ahead[walk_.next++];
+    walk_.slot = slot;
+    return FoundRecord{slot, 0, std::nullopt, key};
+}
+
+void IndexStore::readAhead() {
+    walk_.ahead.resize(WalkAhead);
+    walk_.count = walk_.next = 0;
+    Statement& walk = *walk_.statement;
+    while (!walk_.done && walk_.count < WalkAhead) {
+        try {
+            walk_.done = !walk.step();
+        } catch (...) {
+            // A failed step has reset the statement: the walk ends with it, once the rows read
+            // before it are given.
+            walk_.failure = std::current_exception();
+            if (walk_.count == 0) {
+                walk_ = Walk();
+                throw;
+            }
+            return;
+        }
+        if (walk_.done) break;
+        auto& [slot, key] = walk_.ahead[walk_.count++];
+        slot = static_cast<long>(walk.integer(0));
+        walk.bytes(3, key);
+    }
 }
 
 void IndexStore::endWalk() {

@@ -7,10 +7,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/records/keydefinition.h"
@@ -154,16 +156,28 @@ class IndexStore {
     std::optional<FoundRecord> fetch(Statement& statement);
     // Before each change: ends a walk and opens the savepoint asked for, if not open yet.
     void beforeChange();
-    // The walk along a key: its statement, left stepping, and the record it last gave.
+    // The walk along a key: its statement, left stepping, and the record it last gave. A walk
+    // whose rows give only slots and keys (a read pass, which nobody writes during) reads
+    // WalkAhead rows at a time: the index's code then runs once for many records, not again
+    // between every two of them. A failure met reading ahead comes after the rows read before it.
     struct Walk {
         Statement* statement = nullptr;
         int key = -1;
         long slot = 0;
+        bool slotsOnly = false;  // its rows give no version and no redo image
+        std::vector<std::pair<long, std::string>> ahead;  // slots and keys, their room kept
+        size_t count = 0;                                 // the rows of `ahead` read
+        size_t next = 0;                                  // the next of them to give
+        bool done = false;                                // the statement has no more rows
+        std::exception_ptr failure;                       // met after the rows read ahead
     };
+    static constexpr size_t WalkAhead = 32;
     // The walk statement of the key for the lookups asked for (with or without redo log and
     // versions).
     Statement& walkOf(KeyStatements& statements);
     std::optional<FoundRecord> stepWalk();
+    std::optional<FoundRecord> stepWalkAhead();
+    void readAhead();
     void endWalk();
 
     sqlite3* db_ = nullptr;

@@ -25,10 +25,11 @@ int keyLength(const std::vector<KeySegment>& segments) {
     return total;
 }
 
-std::string_view segmentOf(const KeySegment& segment, std::string_view record) {
+inline std::string_view segmentOf(const KeySegment& segment, std::string_view record) {
     const size_t from = static_cast<size_t>(segment.start - 1);
     if (from >= record.size()) return {};
-    return record.substr(from, static_cast<size_t>(segment.length));
+    return {record.data() + from,
+            std::min(static_cast<size_t>(segment.length), record.size() - from)};
 }
 
 }  // namespace
@@ -90,16 +91,31 @@ std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definit
 
 std::string keyOf(const KeyDefinition& definition, int key, std::string_view record) {
     std::string bytes;
-    for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key)))
-        bytes += segmentOf(segment, record);
+    keyOf(definition, key, record, bytes);
     return bytes;
+}
+
+void keyOf(const KeyDefinition& definition, int key, std::string_view record, std::string& bytes) {
+    const std::vector<KeySegment>& segments = definition.keys.at(static_cast<size_t>(key));
+    size_t length = 0;
+    for (const KeySegment& segment : segments) length += segmentOf(segment, record).size();
+    // The key of the last record most often has this one's length: its room is kept as it is.
+    if (bytes.size() != length) bytes.resize(length);
+    char* to = bytes.data();
+    for (const KeySegment& segment : segments) {
+        const std::string_view piece = segmentOf(segment, record);
+        to = std::copy_n(piece.data(), piece.size(), to);
+    }
 }
 
 bool holdsKey(const KeyDefinition& definition, int key, std::string_view record,
               std::string_view keyBytes) {
     for (const KeySegment& segment : definition.keys.at(static_cast<size_t>(key))) {
         const std::string_view piece = segmentOf(segment, record);
-        if (keyBytes.substr(0, piece.size()) != piece) return false;
+        // Compared byte by byte: a key's pieces are a few bytes, checked at every read.
+        if (keyBytes.size() < piece.size()) return false;
+        for (size_t at = 0; at < piece.size(); ++at)
+            if (piece[at] != keyBytes[at]) return false;
         keyBytes.remove_prefix(piece.size());
     }
     return keyBytes.empty();

@@ -32,6 +32,8 @@ std::optional<IndexDefinition> writeIndexDefinition(const KeyDefinition& definit
 
 // The bytes of key `key` of a record: its segments one after another.
 std::string keyOf(const KeyDefinition& definition, int key, std::string_view record);
+// The same into `bytes`, reusing its room (for a key taken at every step of a walk).
+void keyOf(const KeyDefinition& definition, int key, std::string_view record, std::string& bytes);
 // Whether the record holds the key bytes as its key `key` (keyOf without building the key).
 bool holdsKey(const KeyDefinition& definition, int key, std::string_view record,
               std::string_view keyBytes);

@@ -22,6 +22,7 @@ constexpr int16_t FileNotOpenError = 52;
 constexpr int16_t NoFreeFileNumberError = 246;
 
 struct OpenFile {
+    int16_t handle;
     std::unique_ptr<FilePair> pair;
     int16_t serial;
     int dataFileNumber;
@@ -36,6 +37,8 @@ struct ServiceState {
     FileNumberTable ownNumbers = FileNumberTable(HighestFileNumber + 1, 0);
     int16_t lastSerial = 0;
     std::string lastError;
+    // The file of the last request, which the next is most often for again.
+    OpenFile* lastFile = nullptr;
 };
 
 ServiceState& state() {
@@ -53,16 +56,27 @@ int16_t clampToWord(long value) {
 }
 
 OpenFile* fileOf(const RecordRequest& request) {
-    auto found = state().files.find(request.OpenHandle);
-    if (found == state().files.end() || found->second.serial != request.StateHandle) return nullptr;
+    ServiceState& service = state();
+    if (service.lastFile && service.lastFile->handle == request.OpenHandle)
+        return service.lastFile->serial == request.StateHandle ? service.lastFile : nullptr;
+    auto found = service.files.find(request.OpenHandle);
+    if (found == service.files.end() || found->second.serial != request.StateHandle) return nullptr;
+    service.lastFile = &found->second;
     return &found->second;
+}
+
+// Takes an open file out of the table.
+OpenFile takeOut(std::map<int16_t, OpenFile>::iterator found) {
+    OpenFile file = std::move(found->second);
+    state().files.erase(found);
+    state().lastFile = nullptr;
+    return file;
 }
 
 void closeFile(int16_t handle) {
     auto found = state().files.find(handle);
     if (found == state().files.end()) return;
-    OpenFile file = std::move(found->second);
-    state().files.erase(found);
+    OpenFile file = takeOut(found);
     releaseFileNumber(*file.numbers, file.dataFileNumber);
     file.pair->close();
 }
@@ -107,7 +121,7 @@ void open(RecordRequest& request, const RecordContext& context) {
     request.DataFileNumber = static_cast<int16_t>(number);
     request.OpenHandle = handle;
     request.StateHandle = serial;
-    state().files.emplace(handle, OpenFile{std::move(pair), serial, number, numbers});
+    state().files.emplace(handle, OpenFile{handle, std::move(pair), serial, number, numbers});
 }
 
 void close(RecordRequest& request) {
@@ -168,7 +182,7 @@ void performOnOpenFile(RecordRequest& request, FilePair& pair) {
             // The key of the record now in the buffer, as the program has it.
             request.Status = pair.validKey(key) ? 0 : status::NotFound;
             if (request.Status == 0)
-                request.RecordKey = keyOf(pair.definition(), key, pair.buffer());
+                keyOf(pair.definition(), key, pair.buffer(), request.RecordKey);
             break;
         case op::ReturnToPosition:
             request.Status = pair.returnTo(key, request.RecordNumber, request.RecordKey);
@@ -294,8 +308,7 @@ void RecordService::discardBatch(RecordRequest& request) {
     request.OpenHandle = 0;
     request.StateHandle = 0;
     if (!open) return;
-    OpenFile file = std::move(found->second);
-    state().files.erase(found);
+    OpenFile file = takeOut(found);
     releaseFileNumber(*file.numbers, file.dataFileNumber);
     file.pair->discardBatch();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/files/filesystem.h"
+#include "support/records/copyinto.h"
 #include "support/records/indexvfs.h"
 #include "support/records/recorderror.h"
 #include "support/records/recordservice.h"
@@ -115,6 +116,16 @@ void Statement::reset() {
     if (!statement_) return;
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
+}
+
+void Statement::bytes(int column, std::string& bytes) const {
+    const void* data = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    if (data)
+        copyInto(bytes,
+                 std::string_view(static_cast<const char*>(data), static_cast<size_t>(size)));
+    else
+        bytes.clear();
 }
 
 std::string Statement::bytes(int column) const {

@@ -31,6 +31,8 @@ class Statement {
     int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
     bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     std::string bytes(int column) const;
+    // The same into `bytes`, reusing its room.
+    void bytes(int column, std::string& bytes) const;
     int columns() const { return sqlite3_column_count(statement_); }
 
   private:

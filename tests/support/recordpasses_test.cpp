@@ -2,9 +2,13 @@
 // after a write sees it.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sqlite3.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/records/filepair.h"
 #include "support/records/paircheck.h"
@@ -160,6 +164,67 @@ TEST_F(ReadPasses, PassAfterAnotherStationsWriteReadsTheFileAgain) {
         EXPECT_EQ(RecordService::get().endGroups(), 0);
     }
     file.run(op::Close);
+}
+
+// Overwrites a leaf page of the index's key 0 from the middle of its key order with bytes that
+// are no page (the file must be closed).
+void damageMiddleOfKey0(const std::string& indexPath) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(indexPath.c_str(), &db), SQLITE_OK);
+    std::vector<int64_t> leaves;
+    int64_t pageSize = 0;
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT pageno, pgsize FROM dbstat WHERE name = 'key0' AND "
+                                 "pagetype = 'leaf' ORDER BY path",
+                                 -1, &query, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        leaves.push_back(sqlite3_column_int64(query, 0));
+        pageSize = sqlite3_column_int64(query, 1);
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    ASSERT_GE(leaves.size(), 3u);
+    const int64_t page = leaves[leaves.size() / 2];
+    std::fstream file(indexPath, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * pageSize);
+    file << std::string(static_cast<size_t>(pageSize), '\xFF');
+    ASSERT_TRUE(file.good());
+}
+
+// Reads from the first record on in key order up to the first failure: the records read and
+// the failure's error number.
+std::pair<int, int16_t> readUntilFailure(TestPair& file) {
+    int read = 0;
+    for (int16_t status = file.run(op::First); status == 0 && file.request.ErrorNumber == 0;
+         status = file.run(op::Next)) {
+        EXPECT_EQ(file.record().substr(0, 4), numberedKey(read));
+        ++read;
+    }
+    return {read, file.request.ErrorNumber};
+}
+
+// A damaged part of the index met by a walk in a read pass, which reads rows ahead: the walk
+// gives every record before it, as reads outside a pass do, and then the same error.
+TEST_F(ReadPasses, DamagedIndexMetByAWalkComesAfterEveryRecordBeforeIt) {
+    constexpr int Records = 4000;
+    fill(Records);
+    damageMiddleOfKey0(dir.path() + "/SHARED.IDX");
+    TestPair single = station();
+    single.open();
+    const auto [readSingly, singleError] = readUntilFailure(single);
+    single.run(op::Close);
+    TestPair passing = passingStation();
+    passing.open();
+    const auto [readInPass, passError] = readUntilFailure(passing);
+    passing.run(op::Close);
+    EXPECT_GT(readSingly, 0);
+    EXPECT_LT(readSingly, Records);
+    EXPECT_NE(singleError, 0);
+    EXPECT_EQ(readInPass, readSingly);
+    EXPECT_EQ(passError, singleError);
 }
 
 }  // namespace
