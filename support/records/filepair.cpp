@@ -357,9 +357,11 @@ int64_t FilePair::newVersion(long slot, int64_t current) {
     const size_t at = static_cast<size_t>(slot);
     if (deferredVersions_.size() <= at) deferredVersions_.resize(at + 1, 0);
     // The first rewrite gives the record its one new version; the later ones keep it (the
-    // version read back in the batch or group is already the new one).
-    if (deferredVersions_[at] == 0) deferredVersions_[at] = current + 1;
-    return deferredVersions_[at];
+    // version read back in the batch or group is already the new one). A version the group
+    // did not read stays unknown (0) until the group ends.
+    if (deferredVersions_[at] == 0)
+        deferredVersions_[at] = current == 0 ? RaisedUnknown : current + 1;
+    return deferredVersions_[at] == RaisedUnknown ? 0 : deferredVersions_[at];
 }
 
 std::optional<std::pair<long, int64_t>> FilePair::lowestFree() {
@@ -383,7 +385,7 @@ bool FilePair::batchKeysFor(int key, Lookup lookup) {
 
 void FilePair::applyDeferredVersion(FoundRecord& found) const {
     const size_t at = static_cast<size_t>(found.slot);
-    if (at < deferredVersions_.size() && deferredVersions_[at] != 0)
+    if (at < deferredVersions_.size() && deferredVersions_[at] > 0)
         found.version = deferredVersions_[at];
 }
 
@@ -439,8 +441,8 @@ void FilePair::keepBlocksIfUnchanged() {
     heldVersion_ = version;
 }
 
-// The version of the current record, when a lookup of the pass left it out: looked up while
-// the pass still holds the lock, so that it is the one the record had when it was read.
+// The version of the current record, when a lookup of the pass or group left it out: looked up
+// while the lock is still held, so that it is the one the record has for this program.
 void FilePair::versionOfCurrent() {
     if (!current_ || !current_->live || current_->version != 0) return;
     const std::optional<FoundRecord> found = index_.bySlot(current_->slot);
@@ -644,6 +646,9 @@ int16_t FilePair::write(Change change) {
     current_ = Current{pending_.slot, pending_.version,
                        pending_.kept.empty() ? pending_.image : pending_.kept, pending_.live,
                        groupToken()};
+    // A full group ends once the record written is the current one, whose version it then
+    // looks up.
+    if (group_ && group_->writes >= MaxGroupWrites) endGroup();
     return 0;
 }
 
@@ -658,7 +663,7 @@ int16_t FilePair::writeInGroup(Change change) {
     const int16_t result = changeInSavepoint(change);
     if (result != 0) return result;
     group_->slots[pending_.slot] = pending_.image;
-    if (++group_->writes >= MaxGroupWrites) endGroup();
+    ++group_->writes;
     return 0;
 }
 
@@ -677,8 +682,9 @@ void FilePair::beginGroup() {
     }
     heldSlots_.clear();
     // The redo log is empty until the group's end: its lookups leave it out, and the images
-    // the group wrote come from the group itself.
-    index_.lookWithoutRedo(true);
+    // the group wrote come from the group itself. Nobody else writes while the group holds
+    // the lock, so they leave the versions out too (versionOfCurrent at the group's end).
+    index_.lookWithoutRedo(true, false);
     group_ = Group{static_cast<int64_t>(++nextToken_), LimitClock::now(), 0, {}};
 }
 
@@ -690,6 +696,9 @@ void FilePair::endGroup() {
         // next write or open put the slots in place.
         index_.putRedoRows(group_->slots, group_->token);
         writeDeferredVersions();
+        // The group read without versions: the current record's, raised or not, is looked up
+        // before the lock goes, so that a rewrite after the group compares the right one.
+        versionOfCurrent();
         index_.commit();
         completedToken_ = 0;
         heldSlots_.write(data_, group_->slots);
@@ -855,6 +864,8 @@ int16_t FilePair::remove() {
         std::string old;
         if (const int16_t changed = changedByOthers(old)) return changed;
         const long slot = current_->slot;
+        // The free slot keeps the version of its last record, which a group reads without.
+        versionOfCurrent();
         for (int key = 0; key < index_.keyCount(); ++key) {
             if (!index_.removeKey(key, keyOf(definition(), key, old), slot))
                 throwDamaged(indexPath() + " does not hold the key of record " +

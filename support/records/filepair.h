@@ -138,8 +138,10 @@ class FilePair {
     // none), put in the index when the batch or group ends: a rewrite that keeps every key
     // then changes nothing in the index until then. Within one batch or group a record gets
     // one new version, its version before + 1, however often it is rewritten: nobody else
-    // sees it in between.
+    // sees it in between. A group reads without versions: RaisedUnknown marks the record of a
+    // slot whose version goes up by one, though the group does not know it.
     std::vector<int64_t> deferredVersions_;
+    static constexpr int64_t RaisedUnknown = -1;
 
     // A read pass: when it began and how many reads it has served.
     struct ReadPass {

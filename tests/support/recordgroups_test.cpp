@@ -159,6 +159,47 @@ TEST_F(GroupedPass, EveryRecordOfALargeGroupHasANewVersionAfterIt) {
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
+// A group reads its records without their versions. The record current when it ends, rewritten
+// there or only read, gets its version all the same: the program's next rewrite or delete of
+// it, in the next group, goes through, whether the group ended when asked or when it was full.
+TEST_F(GroupedPass, TheRecordCurrentAtAGroupsEndCanBeWrittenAfterIt) {
+    constexpr int Records = FilePair::MaxGroupWrites + 2;
+    fill(Records);
+    struct Case {
+        const char* what;
+        int rewrites;  // the records rewritten from the first on, each read in the group
+        bool endAsked;
+        bool rewriteLast;  // the current record was rewritten in the group, or only read
+    };
+    for (const Case& c :
+         {Case{"asked, rewritten", 3, true, true}, Case{"asked, read only", 3, true, false},
+          Case{"full", FilePair::MaxGroupWrites, false, true}}) {
+        TestPair file = groupedStation();
+        file.open();
+        for (int record = 0; record < c.rewrites; ++record) {
+            ASSERT_EQ(file.find(numberedKey(record)), 0) << c.what;
+            file.set(numberedKey(record) + " once");
+            ASSERT_EQ(file.ok(op::Rewrite), 0) << c.what;
+        }
+        const int last = c.rewriteLast ? c.rewrites - 1 : c.rewrites;
+        if (!c.rewriteLast) {
+            ASSERT_EQ(file.find(numberedKey(last)), 0) << c.what;
+        }
+        if (c.endAsked) {
+            EXPECT_EQ(RecordService::get().endGroups(), 0) << c.what;
+        }
+        file.set(numberedKey(last) + " after");
+        EXPECT_EQ(file.ok(op::Rewrite), 0) << c.what;
+        EXPECT_EQ(file.ok(op::Delete), 0) << c.what;
+        file.run(op::Close);
+        EXPECT_TRUE(checkFilePair(file.base()).empty()) << c.what;
+        TestPair again = station();
+        again.open();
+        EXPECT_EQ(again.find(numberedKey(last)), status::NotFound) << c.what;
+        EXPECT_EQ(again.add(numberedKey(last) + " back"), 0) << c.what;
+    }
+}
+
 // A group whose time is up ends at the program's next operation, whatever it is: another
 // station then reads the group's records, while the program does nothing more.
 TEST_F(GroupedPass, GroupEndsAtTheFirstOperationAfterItsTime) {
