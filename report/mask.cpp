@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -14,20 +15,6 @@
 namespace velmo {
 
 namespace {
-
-// One piece of a mask: a run of literal characters or a field.
-struct MaskItem {
-    enum Kind { Literal, TextField, NumberField } kind = Literal;
-    std::string literal;
-    int width = 0;
-    int decimals = 0;
-    bool commas = false;
-};
-
-struct CompiledMask {
-    std::vector<MaskItem> items;
-    int fields = 0;
-};
 
 bool pointStartsDecimals(std::string_view mask, size_t point) {
     return point + 1 < mask.size() && mask[point + 1] == '#';
@@ -39,79 +26,6 @@ bool fieldGoesOnAfterCommas(std::string_view mask, size_t comma) {
     while (after < mask.size() && mask[after] == ',') ++after;
     if (after == mask.size()) return false;
     return mask[after] == '#' || (mask[after] == '.' && pointStartsDecimals(mask, after));
-}
-
-// The field that starts at the position, and how many mask characters it takes; a literal
-// item (with its one character) when none starts there.
-std::pair<MaskItem, size_t> itemAt(std::string_view mask, size_t position) {
-    MaskItem item;
-    size_t length = 1;
-    const char c = mask[position];
-    item.literal = std::string(1, c);
-    if (c == '_' && position + 1 < mask.size()) {
-        item.literal = std::string(1, mask[position + 1]);
-        length = 2;
-    } else if (c == '!') {
-        item.kind = MaskItem::TextField;
-        item.width = 1;
-    } else if (c == '\\') {
-        size_t end = position + 1;
-        while (end < mask.size() && mask[end] == ' ') ++end;
-        if (end < mask.size() && mask[end] == '\\') {
-            item.kind = MaskItem::TextField;
-            length = end - position + 1;
-            item.width = static_cast<int>(length);
-        }
-    } else if (c == '#') {
-        // A "." belongs to the field only when a "#" follows it; a "," (any number of them)
-        // only before the point and when the field goes on after it.
-        item.kind = MaskItem::NumberField;
-        bool point = false;
-        size_t end = position;
-        while (end < mask.size()) {
-            const char here = mask[end];
-            if (here == '#') {
-                if (point) ++item.decimals;
-            } else if (here == ',' && !point && fieldGoesOnAfterCommas(mask, end)) {
-                item.commas = true;
-            } else if (here == '.' && !point && pointStartsDecimals(mask, end)) {
-                point = true;
-            } else {
-                break;
-            }
-            ++end;
-        }
-        length = end - position;
-        item.width = static_cast<int>(length);
-    }
-    return {item, length};
-}
-
-CompiledMask compile(std::string_view mask) {
-    CompiledMask compiled;
-    for (size_t position = 0; position < mask.size();) {
-        auto [item, length] = itemAt(mask, position);
-        position += length;
-        if (item.kind != MaskItem::Literal)
-            ++compiled.fields;
-        else if (!compiled.items.empty() && compiled.items.back().kind == MaskItem::Literal) {
-            compiled.items.back().literal += item.literal;
-            continue;
-        }
-        compiled.items.push_back(std::move(item));
-    }
-    return compiled;
-}
-
-// The masks met so far, each compiled once; the one used last is tried first.
-const CompiledMask& compiled(std::string_view mask) {
-    thread_local std::unordered_map<std::string, CompiledMask> known;
-    thread_local const std::pair<const std::string, CompiledMask>* last = nullptr;
-    if (last && last->first == mask) return last->second;
-    auto found = known.find(std::string(mask));
-    if (found == known.end()) found = known.emplace(std::string(mask), compile(mask)).first;
-    last = &*found;
-    return found->second;
 }
 
 constexpr int ExactPowers = 23;  // 10^0 to 10^22 are exact doubles
@@ -130,21 +44,27 @@ double powerOfTen(int decimals) {
                                   : std::pow(10.0, decimals);
 }
 
-// The magnitude's digits in fixed form with the given decimals, rounded to the nearest and an
-// exact half away from zero, as a printed figure is; empty when they do not fit the room.
+// The magnitude times an exact power of ten, rounded to the nearest integer and an exact half
+// away from zero, for a scaled value below 2^52: its whole part and fraction are then exact,
+// and the error of the product decides an apparent half.
+uint64_t roundedInteger(double magnitude, double scale, double scaled) {
+    uint64_t n = static_cast<uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(n);
+    if (fraction > 0.5 || (fraction == 0.5 && std::fma(magnitude, scale, -scaled) >= 0)) ++n;
+    return n;
+}
+
+// The magnitude's digits in fixed form with the given decimals, rounded as roundedInteger
+// rounds; empty when they do not fit the room.
 //
-// Below 2^52 once scaled, the scaled magnitude and the error of its product give the exact
-// rounding in integers, whose digits are written from the end of the room; any other value
-// goes through the correctly rounding conversion, moved off an exact half first.
+// Below 2^52 once scaled, the digits of the rounded integer are written from the end of the
+// room; any other value goes through the correctly rounding conversion, moved off an exact
+// half first.
 std::string_view roundedDigits(double magnitude, int decimals, char* room, size_t size) {
     const double scale = powerOfTen(decimals);
     const double scaled = magnitude * scale;
-    // The exact product is scaled + error; the error only matters at an apparent half.
-    const auto error = [&] { return std::fma(magnitude, scale, -scaled); };
     if (decimals < ExactPowers && scaled < 0x1p52) {
-        uint64_t n = static_cast<uint64_t>(scaled);               // the whole part
-        const double fraction = scaled - static_cast<double>(n);  // exact below 2^52
-        if (fraction > 0.5 || (fraction == 0.5 && error() >= 0)) ++n;
+        uint64_t n = roundedInteger(magnitude, scale, scaled);
         // At most 16 whole digits, the point and 22 decimals: the room always holds them.
         char* const end = room + size;
         char* digit = end;
@@ -158,7 +78,7 @@ std::string_view roundedDigits(double magnitude, int decimals, char* room, size_
         return std::string_view(digit, static_cast<size_t>(end - digit));
     }
     double value = magnitude;
-    if (error() == 0 && scaled - std::floor(scaled) == 0.5)
+    if (std::fma(magnitude, scale, -scaled) == 0 && scaled - std::floor(scaled) == 0.5)
         value = std::nextafter(value, std::numeric_limits<double>::infinity());
     const auto [end, failure] =
         std::to_chars(room, room + size, value, std::chars_format::fixed, decimals);
@@ -166,8 +86,72 @@ std::string_view roundedDigits(double magnitude, int decimals, char* room, size_
     return std::string_view(room, static_cast<size_t>(end - room));
 }
 
+// "00" to "99", so that digits are written two at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes the last `count` digits of n just before `end` and takes them off n; gives where
+// they begin.
+char* writeDigitsBefore(char* end, uint64_t& n, int count) {
+    for (; count >= 2; count -= 2, n /= 100) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[static_cast<size_t>(n % 100) * 2], 2);
+    }
+    if (count) {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return end;
+}
+
+// The common number field, laid out straight in its place in `out`: a value whose scaled
+// magnitude rounds in integers and that fits the field. False, with nothing appended, for any
+// other value (which appendNumberField then writes in the general way).
+bool appendFittingField(std::string& out, double value, int width, int decimals, bool commas) {
+    if (decimals >= ExactPowers) return false;
+    const double magnitude = std::fabs(value);
+    const double scale = powerOfTen(decimals);
+    const double scaled = magnitude * scale;
+    if (!(scaled < 0x1p52)) return false;  // also an infinity or NaN
+    uint64_t n = roundedInteger(magnitude, scale, scaled);
+    const bool negative = value < 0;  // also when it rounds to zero
+
+    int digits = 1;  // n is at most 2^52, below 10^16: the powers do not overflow
+    for (uint64_t power = 10; n >= power; power *= 10) ++digits;
+    // The whole part has at least its one digit; a lone zero goes when the field has no room.
+    const int fraction = decimals ? decimals + 1 : 0;
+    int whole = std::max(digits - decimals, 1);
+    if (decimals && digits <= decimals && negative + 1 + fraction > width) whole = 0;
+    const int groups = commas && whole ? (whole - 1) / 3 : 0;
+    if (negative + whole + groups + fraction > width) return false;
+
+    // From the end of the field: the decimals, the point, the whole digits with their commas,
+    // the sign; the padding before them is already there.
+    const size_t at = out.size();
+    out.append(static_cast<size_t>(width), ' ');
+    char* next = writeDigitsBefore(out.data() + at + width, n, decimals);
+    if (decimals) *--next = '.';
+    if (!groups) {
+        next = writeDigitsBefore(next, n, whole);
+    } else {
+        for (int place = 0; place < whole; ++place) {
+            if (place > 0 && place % 3 == 0) *--next = ',';
+            next = writeDigitsBefore(next, n, 1);
+        }
+    }
+    if (negative) *--next = '-';
+    return true;
+}
+
 // One number through a number field, appended to `out`.
 void appendNumberField(std::string& out, double value, int width, int decimals, bool commas) {
+    if (appendFittingField(out, value, width, decimals, commas)) return;
     if (!std::isfinite(value)) {
         out += std::isnan(value) ? "%NAN" : "%INF";
         return;
@@ -215,28 +199,90 @@ void appendNumberField(std::string& out, double value, int width, int decimals, 
     std::copy(fraction.begin(), fraction.end(), next);
 }
 
-}  // namespace
-
-std::string formatNumberField(double value, int width, int decimals, bool commas) {
-    std::string text;
-    appendNumberField(text, value, width, decimals, commas);
-    return text;
+// The masks met by formatMask so far, each compiled once; the one used last is tried first.
+const CompiledMask& compiled(std::string_view mask) {
+    thread_local std::unordered_map<std::string, CompiledMask> known;
+    thread_local const std::pair<const std::string, CompiledMask>* last = nullptr;
+    if (last && last->first == mask) return last->second;
+    auto found = known.find(std::string(mask));
+    if (found == known.end()) found = known.emplace(std::string(mask), CompiledMask(mask)).first;
+    last = &*found;
+    return found->second;
 }
 
-std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values) {
-    const CompiledMask& items = compiled(mask);
-    std::string line;
-    line.reserve(mask.size() + 16);
+}  // namespace
+
+// The field that starts at the position, and how many mask characters it takes; a literal
+// item (with its one character) when none starts there.
+std::pair<CompiledMask::Item, size_t> CompiledMask::itemAt(std::string_view mask, size_t position) {
+    Item item;
+    size_t length = 1;
+    const char c = mask[position];
+    item.literal = std::string(1, c);
+    if (c == '_' && position + 1 < mask.size()) {
+        item.literal = std::string(1, mask[position + 1]);
+        length = 2;
+    } else if (c == '!') {
+        item.kind = Item::TextField;
+        item.width = 1;
+    } else if (c == '\\') {
+        size_t end = position + 1;
+        while (end < mask.size() && mask[end] == ' ') ++end;
+        if (end < mask.size() && mask[end] == '\\') {
+            item.kind = Item::TextField;
+            length = end - position + 1;
+            item.width = static_cast<int>(length);
+        }
+    } else if (c == '#') {
+        // A "." belongs to the field only when a "#" follows it; a "," (any number of them)
+        // only before the point and when the field goes on after it.
+        item.kind = Item::NumberField;
+        bool point = false;
+        size_t end = position;
+        while (end < mask.size()) {
+            const char here = mask[end];
+            if (here == '#') {
+                if (point) ++item.decimals;
+            } else if (here == ',' && !point && fieldGoesOnAfterCommas(mask, end)) {
+                item.commas = true;
+            } else if (here == '.' && !point && pointStartsDecimals(mask, end)) {
+                point = true;
+            } else {
+                break;
+            }
+            ++end;
+        }
+        length = end - position;
+        item.width = static_cast<int>(length);
+    }
+    return {item, length};
+}
+
+CompiledMask::CompiledMask(std::string_view mask) {
+    for (size_t position = 0; position < mask.size();) {
+        auto [item, length] = itemAt(mask, position);
+        position += length;
+        if (item.kind != Item::Literal)
+            ++fields_;
+        else if (!items_.empty() && items_.back().kind == Item::Literal) {
+            items_.back().literal += item.literal;
+            continue;
+        }
+        items_.push_back(std::move(item));
+    }
+}
+
+void CompiledMask::appendTo(std::string& line, std::span<const MaskValue> values) const {
     size_t next = 0;
     while (true) {
-        for (const MaskItem& item : items.items) {
-            if (item.kind == MaskItem::Literal) {
+        for (const Item& item : items_) {
+            if (item.kind == Item::Literal) {
                 line += item.literal;
                 continue;
             }
-            if (next == values.size()) return line;
+            if (next == values.size()) return;
             const MaskValue& value = values[next++];
-            if (item.kind == MaskItem::TextField) {
+            if (item.kind == Item::TextField) {
                 if (!value.isText()) throw MaskError("a number for a text field of a mask");
                 const std::string_view text = value.text();
                 const size_t width = static_cast<size_t>(item.width);
@@ -247,9 +293,22 @@ std::string formatMask(std::string_view mask, const std::vector<MaskValue>& valu
                 appendNumberField(line, value.number(), item.width, item.decimals, item.commas);
             }
         }
-        if (next == values.size()) return line;
-        if (items.fields == 0) throw MaskError("values for a mask without fields");
+        if (next == values.size()) return;
+        if (fields_ == 0) throw MaskError("values for a mask without fields");
     }
+}
+
+std::string formatNumberField(double value, int width, int decimals, bool commas) {
+    std::string text;
+    appendNumberField(text, value, width, decimals, commas);
+    return text;
+}
+
+std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values) {
+    std::string line;
+    line.reserve(mask.size() + 16);
+    compiled(mask).appendTo(line, values);
+    return line;
 }
 
 }  // namespace velmo
