@@ -6,9 +6,7 @@
 #include "frame/fileroom.h"
 #include "frame/numbers.h"
 #include "frame/run.h"
-#include "programs/hxpacct/reportlines.h"
 #include "report/headings.h"
-#include "report/mask.h"
 
 namespace velmo {
 
@@ -37,8 +35,8 @@ float shareOf(double payroll, double total) {
 
 // The values of a category or employee line: its code and name fields, then hours, payroll
 // and share of the month and of the year to date.
-std::vector<MaskValue> lineValues(const std::string& code, const std::string& name,
-                                  const Figures& line, const Figures& total) {
+std::array<MaskValue, 8> lineValues(const std::string& code, const std::string& name,
+                                    const Figures& line, const Figures& total) {
     return {code,
             name,
             line.monthHours,
@@ -167,18 +165,20 @@ void ClientReport::readRunControl() {
     const long month = std::lround(readNumber(field));
     if (month > 12) throw ProgramError(OutOfRange, "report month " + field + " of the run control");
     monthName_ = month < 1 ? std::string(9, ' ') : monthTables().names[month];
+
+    const std::string margin = Margin;
+    ownHeading_ = {
+        margin + HeadingTimeHistory,
+        margin + formatMask(HeadingThruMask, {runControl_.get(RunControlRecord::ReportMonth),
+                                              runControl_.get(RunControlRecord::ReportYear)}),
+        "",
+        margin + formatMask(HeadingMonthMask, {monthName_}),
+        margin + HeadingColumns,
+        margin + HeadingDashes};
 }
 
 void ClientReport::printOwnHeading() {
-    ReportOutput& out = frame_.output;
-    const std::string margin = Margin;
-    out.line(margin + HeadingTimeHistory);
-    out.line(margin + formatMask(HeadingThruMask, {runControl_.get(RunControlRecord::ReportMonth),
-                                                   runControl_.get(RunControlRecord::ReportYear)}));
-    out.line("");
-    out.line(margin + formatMask(HeadingMonthMask, {monthName_}));
-    out.line(margin + HeadingColumns);
-    out.line(margin + HeadingDashes);
+    for (const std::string& line : ownHeading_) frame_.output.line(line);
 }
 
 void ClientReport::runReport() {
@@ -214,9 +214,42 @@ void ClientReport::checkRecord() {
     frame_.checkRange(master_.get(TimeHistoryRecord::ClientCode), firstCode_, lastCode_);
 }
 
-void ClientReport::showProgress(const std::string& text, const Colours& colours) {
+namespace {
+
+// Whether the screen shows the text at the row from column 1 in its current colour, with the
+// cursor after it: as writing the text there again would leave it.
+bool screenShows(const Screen& screen, int row, std::string_view text) {
+    const CursorState& cursor = screen.cursor();
+    if (text.size() >= ScreenColumns || cursor.row != row ||
+        cursor.column != static_cast<int>(text.size()) + 1) {
+        return false;
+    }
+    for (size_t column = 0; column < text.size(); ++column) {
+        const Cell& cell = screen.at(row, static_cast<int>(column) + 1);
+        if (cell.ch != static_cast<unsigned char>(text[column]) ||
+            cell.attribute != screen.attribute()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// The client, and the job when asked, that the report is reading or printing, on line 12. The
+// scan shows it before every record; it is written again only when the screen shows another.
+void ClientReport::showProgress(std::string_view action, bool withJob, const Colours& colours) {
+    constexpr int ProgressRow = 12;
+    progressLine_.assign(action);
+    progressLine_ += currentClient_;
+    if (withJob) {
+        progressLine_ += JobText;
+        progressLine_ += currentJob_;
+    }
+    Screen& screen = program_.screen();
     program_.setColours(colours);
-    program_.screen().write(12, 1, text);
+    if (!screenShows(screen, ProgressRow, progressLine_))
+        screen.write(ProgressRow, 1, progressLine_);
     program_.setColours(program_.NormalColours);
 }
 
@@ -238,7 +271,7 @@ void ClientReport::accumulate() {
             printClientLine();
         }
     }
-    showProgress(ReadingText + currentClient_ + JobText + currentJob_, program_.FieldColours);
+    showProgress(ReadingText, true, program_.FieldColours);
 
     if (client != currentClient_) {
         if (jobDetail_) printJobSection();
@@ -283,8 +316,7 @@ void ClientReport::finish() {
 
 void ClientReport::printClientSection() {
     if (frame_.state.Terminated) return;
-    showProgress(PrintingText + currentClient_ + (jobDetail_ ? JobText + currentJob_ : ""),
-                 program_.HeadingColours);
+    showProgress(PrintingText, jobDetail_, program_.HeadingColours);
     frame_.printPageHeading();
     printClientLine();
     printLine("");
@@ -306,7 +338,7 @@ void ClientReport::printClientSection() {
 
 void ClientReport::printJobSection() {
     if (frame_.state.Terminated) return;
-    showProgress(PrintingText + currentClient_ + JobText + currentJob_, program_.HeadingColours);
+    showProgress(PrintingText, true, program_.HeadingColours);
     if (newClient_) {
         frame_.printPageHeading();
         printClientLine();
@@ -338,7 +370,7 @@ bool ClientReport::printCategoryLines(Section section) {
         const std::string& name =
             nameOf(categoryNames_, billingCategory_, BillingCategoryRecord::CategoryNumber,
                    BillingCategoryRecord::CategoryName, code);
-        printInMargin(formatMask(CategoryMask, lineValues(code, name, line, sums.total())));
+        printInMargin(categoryMask_, lineValues(code, name, line, sums.total()));
     }
     return true;
 }
@@ -348,9 +380,12 @@ bool ClientReport::printTotalsBlock(Section section) {
     const bool client = section == Section::Client;
     const Figures& total = (client ? clientByCategory_ : jobByCategory_).total();
     printInMargin(TotalsDashes);
-    printInMargin(formatMask(client ? CategoryTotalsLabel : JobTotalsLabel, {}) +
-                  formatMask(TotalsMask, {total.monthHours, total.monthPayroll, total.yearHours,
-                                          total.yearPayroll}));
+    const std::array<MaskValue, 4> figures{total.monthHours, total.monthPayroll, total.yearHours,
+                                           total.yearPayroll};
+    marginLine_.assign(Margin);
+    (client ? categoryTotalsLabel_ : jobTotalsLabel_).appendTo(marginLine_, {});
+    totalsMask_.appendTo(marginLine_, figures);
+    printLine(marginLine_);
     printLine("");
     printInMargin(ByEmployeeLabel);
     printLine("");
@@ -366,7 +401,7 @@ bool ClientReport::printEmployeeLines(Section section) {
         const std::string& code = employees_.codeOf(slot);
         const std::string& name = nameOf(employeeNames_, employee_, EmployeeRecord::EmployeeCode,
                                          EmployeeRecord::EmployeeName, code);
-        printInMargin(formatMask(EmployeeMask, lineValues(code, name, line, sums.total())));
+        printInMargin(employeeMask_, lineValues(code, name, line, sums.total()));
     }
     return true;
 }
@@ -401,22 +436,33 @@ bool ClientReport::roomFor(int lines, Section section) {
     return true;
 }
 
+// The client line is looked up in CLIENT for the first of a client's lines and kept for the
+// others: each page of the client's sections begins with it.
 void ClientReport::printClientLine() {
-    client_.set(ClientRecord::ClientCode, currentClient_);
-    program_.request.KeyNumber = 0;
-    layer_.perform(client_, op::Find);
+    if (clientLineCode_ != currentClient_) {
+        client_.set(ClientRecord::ClientCode, currentClient_);
+        program_.request.KeyNumber = 0;
+        layer_.perform(client_, op::Find);
+        clientLine_ = formatMask(ClientMask, {client_.get(ClientRecord::ClientCode),
+                                              client_.get(ClientRecord::ClientName)});
+        clientLineCode_ = currentClient_;
+    }
     printLine("");
-    printLine(formatMask(ClientMask, {client_.get(ClientRecord::ClientCode),
-                                      client_.get(ClientRecord::ClientName)}));
+    printLine(clientLine_);
 }
 
+// The job line likewise, looked up in VEJOB once for each job section.
 void ClientReport::printJobLine() {
-    job_.set(JobRecord::ClientCode, currentClient_);
-    job_.set(JobRecord::JobNumber, currentJob_);
-    program_.request.KeyNumber = 0;
-    layer_.perform(job_, op::Find);
-    printLine(
-        formatMask(JobMask, {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)}));
+    if (jobLineCode_ != currentClient_ + currentJob_) {
+        job_.set(JobRecord::ClientCode, currentClient_);
+        job_.set(JobRecord::JobNumber, currentJob_);
+        program_.request.KeyNumber = 0;
+        layer_.perform(job_, op::Find);
+        jobLine_ = formatMask(
+            JobMask, {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)});
+        jobLineCode_ = currentClient_ + currentJob_;
+    }
+    printLine(jobLine_);
 }
 
 void ClientReport::printLine(std::string_view text) {
@@ -427,6 +473,12 @@ void ClientReport::printLine(std::string_view text) {
 void ClientReport::printInMargin(std::string_view text) {
     marginLine_.assign(Margin);
     marginLine_ += text;
+    printLine(marginLine_);
+}
+
+void ClientReport::printInMargin(const CompiledMask& mask, std::span<const MaskValue> values) {
+    marginLine_.assign(Margin);
+    mask.appendTo(marginLine_, values);
     printLine(marginLine_);
 }
 

@@ -3,13 +3,17 @@
 // and job sections.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <unordered_map>
 
 #include "frame/recordfile.h"
 #include "programs/hxpacct/employeetable.h"
+#include "programs/hxpacct/reportlines.h"
 #include "programs/hxpacct/sectionsums.h"
 #include "report/categoryrange.h"
+#include "report/mask.h"
 #include "report/reportframe.h"
 
 namespace velmo {
@@ -55,8 +59,9 @@ class ClientReport {
     void printJobLine();
     void printLine(std::string_view text);
     void printInMargin(std::string_view text);
+    void printInMargin(const CompiledMask& mask, std::span<const MaskValue> values);
     void printTerminatedLine();
-    void showProgress(const std::string& text, const Colours& colours);
+    void showProgress(std::string_view action, bool withJob, const Colours& colours);
 
     Program& program_;
     RecordFileLayer layer_;
@@ -75,7 +80,21 @@ class ClientReport {
     std::string currentClient_ = "    ", currentJob_ = "    ";
     bool newClient_ = false;
     bool anythingAccumulated_ = false;
-    std::string marginLine_;  // a line in the margin, put together in the same room each time
+    // The lines printed most, through their masks split once and put together in the same
+    // room each time.
+    const CompiledMask categoryMask_{clientreport::CategoryMask};
+    const CompiledMask employeeMask_{clientreport::EmployeeMask};
+    const CompiledMask categoryTotalsLabel_{clientreport::CategoryTotalsLabel};
+    const CompiledMask jobTotalsLabel_{clientreport::JobTotalsLabel};
+    const CompiledMask totalsMask_{clientreport::TotalsMask};
+    std::string marginLine_;
+    std::string progressLine_;
+    // The report's own heading lines, the same on every page.
+    std::array<std::string, 6> ownHeading_;
+    // The client line and the job line of the current section, made at the section's first
+    // and printed again on each of its pages: the codes they were made for, and the lines.
+    std::string clientLineCode_, jobLineCode_;
+    std::string clientLine_, jobLine_;
 };
 
 }  // namespace velmo
