@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -97,23 +98,48 @@ constexpr std::array<char, 200> DigitPairs = [] {
 }();
 
 // Writes the last `count` digits of n just before `end` and takes them off n; gives where
-// they begin.
+// they begin. Two digits at a time, in 32 bits once n fits them.
 char* writeDigitsBefore(char* end, uint64_t& n, int count) {
-    for (; count >= 2; count -= 2, n /= 100) {
-        end -= 2;
-        std::memcpy(end, &DigitPairs[static_cast<size_t>(n % 100) * 2], 2);
-    }
-    if (count) {
-        *--end = static_cast<char>('0' + n % 10);
-        n /= 10;
+    const auto writePairs = [&](auto& value) {
+        for (; count >= 2; count -= 2, value /= 100) {
+            end -= 2;
+            std::memcpy(end, &DigitPairs[static_cast<size_t>(value % 100) * 2], 2);
+        }
+        if (count) {
+            *--end = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+    };
+    if (n > std::numeric_limits<uint32_t>::max()) {
+        writePairs(n);
+    } else {
+        uint32_t small = static_cast<uint32_t>(n);
+        writePairs(small);
+        n = small;
     }
     return end;
 }
 
-// The common number field, laid out straight in its place in `out`: a value whose scaled
-// magnitude rounds in integers and that fits the field. False, with nothing appended, for any
-// other value (which appendNumberField then writes in the general way).
-bool appendFittingField(std::string& out, double value, int width, int decimals, bool commas) {
+// How many decimal digits n has (one for zero), for n below 10^19.
+int digitCount(uint64_t n) {
+    static constexpr auto powers = [] {
+        std::array<uint64_t, 20> all{};
+        uint64_t power = 1;
+        for (uint64_t& p : all) {
+            p = power;
+            power *= 10;
+        }
+        return all;
+    }();
+    // bits * 1233 / 4096 is the whole part of bits * log10(2), for up to 64 bits.
+    const int atMost = (std::bit_width(n | 1) * 1233) >> 12;
+    return atMost + (n >= powers[static_cast<size_t>(atMost)]);
+}
+
+// The common number field, laid out in the `width` blanks at `field`: a value whose scaled
+// magnitude rounds in integers and that fits the field. False, with nothing written, for any
+// other value.
+bool layFittingField(char* field, double value, int width, int decimals, bool commas) {
     if (decimals >= ExactPowers) return false;
     const double magnitude = std::fabs(value);
     const double scale = powerOfTen(decimals);
@@ -122,20 +148,18 @@ bool appendFittingField(std::string& out, double value, int width, int decimals,
     uint64_t n = roundedInteger(magnitude, scale, scaled);
     const bool negative = value < 0;  // also when it rounds to zero
 
-    int digits = 1;  // n is at most 2^52, below 10^16: the powers do not overflow
-    for (uint64_t power = 10; n >= power; power *= 10) ++digits;
     // The whole part has at least its one digit; a lone zero goes when the field has no room.
+    const int digits = digitCount(n);
     const int fraction = decimals ? decimals + 1 : 0;
     int whole = std::max(digits - decimals, 1);
     if (decimals && digits <= decimals && negative + 1 + fraction > width) whole = 0;
     const int groups = commas && whole ? (whole - 1) / 3 : 0;
-    if (negative + whole + groups + fraction > width) return false;
+    const int length = negative + whole + groups + fraction;
+    if (length > width) return false;
 
     // From the end of the field: the decimals, the point, the whole digits with their commas,
-    // the sign; the padding before them is already there.
-    const size_t at = out.size();
-    out.append(static_cast<size_t>(width), ' ');
-    char* next = writeDigitsBefore(out.data() + at + width, n, decimals);
+    // the sign; the blanks before them are the padding.
+    char* next = writeDigitsBefore(field + width, n, decimals);
     if (decimals) *--next = '.';
     if (!groups) {
         next = writeDigitsBefore(next, n, whole);
@@ -149,9 +173,9 @@ bool appendFittingField(std::string& out, double value, int width, int decimals,
     return true;
 }
 
-// One number through a number field, appended to `out`.
-void appendNumberField(std::string& out, double value, int width, int decimals, bool commas) {
-    if (appendFittingField(out, value, width, decimals, commas)) return;
+// Any other number through a number field, appended to `out`: an infinity or NaN, a value that
+// does not fit (in full after a "%"), a value too large to round in integers.
+void appendGeneralField(std::string& out, double value, int width, int decimals, bool commas) {
     if (!std::isfinite(value)) {
         out += std::isnan(value) ? "%NAN" : "%INF";
         return;
@@ -197,6 +221,15 @@ void appendNumberField(std::string& out, double value, int width, int decimals, 
         *next++ = whole[i];
     }
     std::copy(fraction.begin(), fraction.end(), next);
+}
+
+// One number through a number field, appended to `out`.
+void appendNumberField(std::string& out, double value, int width, int decimals, bool commas) {
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(width), ' ');
+    if (layFittingField(out.data() + at, value, width, decimals, commas)) return;
+    out.resize(at);
+    appendGeneralField(out, value, width, decimals, commas);
 }
 
 // The masks met by formatMask so far, each compiled once; the one used last is tried first.
@@ -262,6 +295,8 @@ CompiledMask::CompiledMask(std::string_view mask) {
     for (size_t position = 0; position < mask.size();) {
         auto [item, length] = itemAt(mask, position);
         position += length;
+        passWidth_ +=
+            item.kind == Item::Literal ? item.literal.size() : static_cast<size_t>(item.width);
         if (item.kind != Item::Literal)
             ++fields_;
         else if (!items_.empty() && items_.back().kind == Item::Literal) {
@@ -272,30 +307,48 @@ CompiledMask::CompiledMask(std::string_view mask) {
     }
 }
 
+// Each pass through the mask is laid out in blank room made for its literals and fields at
+// their widths; a number written in full after a "%" makes more.
 void CompiledMask::appendTo(std::string& line, std::span<const MaskValue> values) const {
     size_t next = 0;
-    while (true) {
+    do {
+        size_t at = line.size();
+        size_t rest = passWidth_;
+        line.resize(at + rest, ' ');
         for (const Item& item : items_) {
-            if (item.kind == Item::Literal) {
-                line += item.literal;
+            const bool literal = item.kind == Item::Literal;
+            const size_t width = literal ? item.literal.size() : static_cast<size_t>(item.width);
+            rest -= width;
+            char* const place = line.data() + at;
+            at += width;
+            if (literal) {
+                std::memcpy(place, item.literal.data(), width);
                 continue;
             }
-            if (next == values.size()) return;
+            if (next == values.size()) {
+                line.resize(at - width);
+                return;
+            }
             const MaskValue& value = values[next++];
+            if (value.isText() != (item.kind == Item::TextField)) {
+                line.resize(at - width);
+                throw MaskError(value.isText() ? "a text for a number field of a mask"
+                                               : "a number for a text field of a mask");
+            }
             if (item.kind == Item::TextField) {
-                if (!value.isText()) throw MaskError("a number for a text field of a mask");
-                const std::string_view text = value.text();
-                const size_t width = static_cast<size_t>(item.width);
-                line.append(text.substr(0, width));
-                if (text.size() < width) line.append(width - text.size(), ' ');
-            } else {
-                if (value.isText()) throw MaskError("a text for a number field of a mask");
-                appendNumberField(line, value.number(), item.width, item.decimals, item.commas);
+                const std::string_view text = value.text().substr(0, width);
+                std::memcpy(place, text.data(), text.size());
+            } else if (!layFittingField(place, value.number(), item.width, item.decimals,
+                                        item.commas)) {
+                line.resize(at - width);
+                appendGeneralField(line, value.number(), item.width, item.decimals, item.commas);
+                at = line.size();
+                line.resize(at + rest, ' ');
             }
         }
         if (next == values.size()) return;
-        if (fields_ == 0) throw MaskError("values for a mask without fields");
-    }
+    } while (fields_ > 0);
+    throw MaskError("values for a mask without fields");
 }
 
 std::string formatNumberField(double value, int width, int decimals, bool commas) {

@@ -75,6 +75,7 @@ class CompiledMask {
     static std::pair<Item, size_t> itemAt(std::string_view mask, size_t position);
 
     std::vector<Item> items_;
+    size_t passWidth_ = 0;  // the literals and fields of one pass at their widths
     int fields_ = 0;
 };
 
