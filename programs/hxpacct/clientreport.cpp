@@ -214,30 +214,9 @@ void ClientReport::checkRecord() {
     frame_.checkRange(master_.get(TimeHistoryRecord::ClientCode), firstCode_, lastCode_);
 }
 
-namespace {
-
-// Whether the screen shows the text at the row from column 1 in its current colour, with the
-// cursor after it: as writing the text there again would leave it.
-bool screenShows(const Screen& screen, int row, std::string_view text) {
-    const CursorState& cursor = screen.cursor();
-    if (text.size() >= ScreenColumns || cursor.row != row ||
-        cursor.column != static_cast<int>(text.size()) + 1) {
-        return false;
-    }
-    for (size_t column = 0; column < text.size(); ++column) {
-        const Cell& cell = screen.at(row, static_cast<int>(column) + 1);
-        if (cell.ch != static_cast<unsigned char>(text[column]) ||
-            cell.attribute != screen.attribute()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 // The client, and the job when asked, that the report is reading or printing, on line 12. The
-// scan shows it before every record; it is written again only when the screen shows another.
+// scan shows it before every record; while nothing on the screen has changed since the same
+// text was written in the same colour, writing it again would change nothing, and it is not.
 void ClientReport::showProgress(std::string_view action, bool withJob, const Colours& colours) {
     constexpr int ProgressRow = 12;
     progressLine_.assign(action);
@@ -248,8 +227,12 @@ void ClientReport::showProgress(std::string_view action, bool withJob, const Col
     }
     Screen& screen = program_.screen();
     program_.setColours(colours);
-    if (!screenShows(screen, ProgressRow, progressLine_))
+    const bool shown = screen.generation() == progress_.generation &&
+                       screen.attribute() == progress_.attribute && progressLine_ == progress_.text;
+    if (!shown) {
         screen.write(ProgressRow, 1, progressLine_);
+        progress_ = {progressLine_, screen.attribute(), screen.generation()};
+    }
     program_.setColours(program_.NormalColours);
 }
 
@@ -366,11 +349,13 @@ bool ClientReport::printCategoryLines(Section section) {
                                : hours + std::fabs(line.yearPayroll) >= 0.001;
         if (!shown) continue;
         if (!roomFor(1, section)) return false;
-        const std::string code = categoryCode(index - 1 + categories_.lowest);
-        const std::string& name =
-            nameOf(categoryNames_, billingCategory_, BillingCategoryRecord::CategoryNumber,
-                   BillingCategoryRecord::CategoryName, code);
-        printInMargin(categoryMask_, lineValues(code, name, line, sums.total()));
+        Label& label = labelAt(categoryLabels_, index);
+        if (label.code.empty()) {
+            label = lookUpLabel(billingCategory_, BillingCategoryRecord::CategoryNumber,
+                                BillingCategoryRecord::CategoryName,
+                                categoryCode(index - 1 + categories_.lowest));
+        }
+        printInMargin(categoryMask_, lineValues(label.code, label.name, line, sums.total()));
     }
     return true;
 }
@@ -398,26 +383,33 @@ bool ClientReport::printEmployeeLines(Section section) {
         const Figures& line = sums.at(slot);
         if (!(std::fabs(line.monthHours) + std::fabs(line.yearHours) > 0.005f)) continue;
         if (!roomFor(1, section)) return false;
-        const std::string& code = employees_.codeOf(slot);
-        const std::string& name = nameOf(employeeNames_, employee_, EmployeeRecord::EmployeeCode,
-                                         EmployeeRecord::EmployeeName, code);
-        printInMargin(employeeMask_, lineValues(code, name, line, sums.total()));
+        Label& label = labelAt(employeeLabels_, slot);
+        if (label.code.empty()) {
+            label = lookUpLabel(employee_, EmployeeRecord::EmployeeCode,
+                                EmployeeRecord::EmployeeName, employees_.codeOf(slot));
+        }
+        printInMargin(employeeMask_, lineValues(label.code, label.name, line, sums.total()));
     }
     return true;
 }
 
-// A category's or employee's name, looked up in its file when a line first names it (or the
-// file's text for a failed lookup): the sections name the same few again and again.
-const std::string& ClientReport::nameOf(Names& names, FileSlot& file, Field codeField,
-                                        Field nameField, const std::string& code) {
-    const auto [known, added] = names.try_emplace(code);
-    if (added) {
-        file.set(codeField, code);
-        program_.request.KeyNumber = 0;
-        layer_.perform(file, op::Find);
-        known->second = file.get(nameField);
-    }
-    return known->second;
+// The label of a category index or employee slot; one with an empty code is not looked up
+// yet.
+ClientReport::Label& ClientReport::labelAt(std::vector<Label>& labels, int at) {
+    const size_t place = static_cast<size_t>(at);
+    if (place >= labels.size()) labels.resize(place + 1);
+    return labels[place];
+}
+
+// A category's or employee's code and name, the name looked up in its file (or the file's text
+// for a failed lookup) when a line first names it: the sections name the same few again and
+// again.
+ClientReport::Label ClientReport::lookUpLabel(FileSlot& file, Field codeField, Field nameField,
+                                              const std::string& code) {
+    file.set(codeField, code);
+    program_.request.KeyNumber = 0;
+    layer_.perform(file, op::Find);
+    return {code, file.get(nameField)};
 }
 
 // Before a line or the totals block: on a full page the operator's keys are read first. Esc

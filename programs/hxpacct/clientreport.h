@@ -6,7 +6,7 @@
 #include <array>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "frame/recordfile.h"
 #include "programs/hxpacct/employeetable.h"
@@ -52,9 +52,12 @@ class ClientReport {
     bool printTotalsBlock(Section section);
     bool printEmployeeLines(Section section);
     bool roomFor(int lines, Section section);
-    using Names = std::unordered_map<std::string, std::string>;
-    const std::string& nameOf(Names& names, FileSlot& file, Field codeField, Field nameField,
-                              const std::string& code);
+    // The code and name a category or employee line begins with.
+    struct Label {
+        std::string code, name;
+    };
+    static Label& labelAt(std::vector<Label>& labels, int at);
+    Label lookUpLabel(FileSlot& file, Field codeField, Field nameField, const std::string& code);
     void printClientLine();
     void printJobLine();
     void printLine(std::string_view text);
@@ -73,7 +76,7 @@ class ClientReport {
     CategoryRange categories_;
     std::string monthName_;
     EmployeeTable employees_;
-    Names categoryNames_, employeeNames_;
+    std::vector<Label> categoryLabels_, employeeLabels_;  // by category index, employee slot
     SectionSums clientByCategory_, jobByCategory_, clientByEmployee_, jobByEmployee_;
 
     bool clientCurrent_ = false;
@@ -89,6 +92,12 @@ class ClientReport {
     const CompiledMask totalsMask_{clientreport::TotalsMask};
     std::string marginLine_;
     std::string progressLine_;
+    // The progress line last written, its colour and the screen's generation after it.
+    struct ShownProgress {
+        std::string text;
+        unsigned char attribute = 0;
+        uint64_t generation = 0;
+    } progress_;
     // The report's own heading lines, the same on every page.
     std::array<std::string, 6> ownHeading_;
     // The client line and the job line of the current section, made at the section's first
