@@ -195,6 +195,7 @@ void ClientReport::runReport() {
     // Without the time history files installed every master operation is skipped: no records.
     if (!master_.isOpen()) status = status::NotFound;
     while (status == 0 && !state.Ended) {
+        takeMasterRecord();
         checkRecord();
         if (!state.Skip) accumulate();
         if (!state.Terminated) status = masterOperation(op::Next);
@@ -210,8 +211,20 @@ int16_t ClientReport::masterOperation(int16_t operation) {
     return status;
 }
 
+// The master record just read, as its fields read (blanks beyond its end), for the scan to
+// read its fields in place.
+void ClientReport::takeMasterRecord() {
+    masterRecord_.assign(master_.record());
+    masterRecord_.resize(TimeHistoryRecord::Length, ' ');
+}
+
+std::string_view ClientReport::masterField(Field field) const {
+    return std::string_view(masterRecord_)
+        .substr(static_cast<size_t>(field.start - 1), static_cast<size_t>(field.width));
+}
+
 void ClientReport::checkRecord() {
-    frame_.checkRange(master_.get(TimeHistoryRecord::ClientCode), firstCode_, lastCode_);
+    frame_.checkRange(masterField(TimeHistoryRecord::ClientCode), firstCode_, lastCode_);
 }
 
 // The client, and the job when asked, that the report is reading or printing, on line 12. The
@@ -239,8 +252,8 @@ void ClientReport::showProgress(std::string_view action, bool withJob, const Col
 void ClientReport::accumulate() {
     using namespace TimeHistoryRecord;
     anythingAccumulated_ = true;
-    const std::string client = master_.get(ClientCode);
-    const std::string job = master_.get(JobNumber);
+    const std::string_view client = masterField(ClientCode);
+    const std::string_view job = masterField(JobNumber);
     if (!clientCurrent_) {
         for (SectionSums* sums :
              {&clientByCategory_, &jobByCategory_, &clientByEmployee_, &jobByEmployee_}) {
@@ -264,14 +277,14 @@ void ClientReport::accumulate() {
         printJobSection();
     }
 
-    const std::string employee = master_.get(EmployeeCode);
-    const long category = std::lround(readNumber(master_.get(BillingCategory)));
+    const std::string_view employee = masterField(EmployeeCode);
+    const long category = std::lround(readNumber(masterField(BillingCategory)));
     if (category >= categories_.lowest && category <= categories_.highest) {
         const int index = static_cast<int>(category) - categories_.lowest + 1;
         const int slot = employees_.slotOf(employee);
         const RecordFigures figures{
-            readNumber(master_.get(MonthHours)), readNumber(master_.get(MonthPayroll)),
-            readNumber(master_.get(YearHours)), readNumber(master_.get(YearPayroll))};
+            readNumber(masterField(MonthHours)), readNumber(masterField(MonthPayroll)),
+            readNumber(masterField(YearHours)), readNumber(masterField(YearPayroll))};
         clientByCategory_.add(index, figures);
         jobByCategory_.add(index, figures);
         clientByEmployee_.add(slot, figures);

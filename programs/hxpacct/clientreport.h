@@ -42,6 +42,8 @@ class ClientReport {
     void printOwnHeading();
 
     int16_t masterOperation(int16_t operation);
+    void takeMasterRecord();
+    std::string_view masterField(Field field) const;
     void checkRecord();
     void accumulate();
     void finish();
@@ -79,6 +81,7 @@ class ClientReport {
     std::vector<Label> categoryLabels_, employeeLabels_;  // by category index, employee slot
     SectionSums clientByCategory_, jobByCategory_, clientByEmployee_, jobByEmployee_;
 
+    std::string masterRecord_;  // the master record just read
     bool clientCurrent_ = false;
     std::string currentClient_ = "    ", currentJob_ = "    ";
     bool newClient_ = false;

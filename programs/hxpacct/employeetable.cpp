@@ -5,14 +5,14 @@
 
 namespace velmo {
 
-int EmployeeTable::slotOf(const std::string& code) {
+int EmployeeTable::slotOf(std::string_view code) {
     const auto place = std::lower_bound(
         entries_.begin(), entries_.end(), code,
-        [](const Entry& entry, const std::string& wanted) { return entry.code < wanted; });
+        [](const Entry& entry, std::string_view wanted) { return entry.code < wanted; });
     if (place != entries_.end() && place->code == code) return place->slot;
     const int slot = count() + 1;
-    entries_.insert(place, Entry{code, slot});
-    codes_.push_back(code);
+    entries_.insert(place, Entry{std::string(code), slot});
+    codes_.emplace_back(code);
     return slot;
 }
 
