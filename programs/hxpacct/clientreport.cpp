@@ -7,6 +7,7 @@
 #include "frame/numbers.h"
 #include "frame/run.h"
 #include "report/headings.h"
+#include "support/records/keydefinition.h"
 
 namespace velmo {
 
@@ -129,6 +130,7 @@ void ClientReport::openFiles() {
     frame_.takePrinterTexts();
     for (FileSlot* slot : {&client_, &job_, &employee_, &billingCategory_, &runControl_})
         layer_.perform(*slot, op::Open);
+    jobWalk_.keyed = jobsKeyedByCode();
     fillEmployeeTable();
 }
 
@@ -456,18 +458,60 @@ void ClientReport::printClientLine() {
     printLine(clientLine_);
 }
 
-// The job line likewise, looked up in VEJOB once for each job section.
+// The job line likewise, made once for each job section.
 void ClientReport::printJobLine() {
-    if (jobLineCode_ != currentClient_ + currentJob_) {
-        job_.set(JobRecord::ClientCode, currentClient_);
-        job_.set(JobRecord::JobNumber, currentJob_);
-        program_.request.KeyNumber = 0;
-        layer_.perform(job_, op::Find);
-        jobLine_ = formatMask(
-            JobMask, {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)});
-        jobLineCode_ = currentClient_ + currentJob_;
+    const std::string code = currentClient_ + currentJob_;
+    if (jobLineCode_ != code) {
+        const JobTexts job = jobTexts(code);
+        jobLine_ = formatMask(JobMask, {job.number, job.description});
+        jobLineCode_ = code;
     }
     printLine(jobLine_);
+}
+
+// Whether VEJOB's first key is its client code and job number, in that order: the job
+// sections then come in the order of that key.
+bool ClientReport::jobsKeyedByCode() {
+    if (!job_.isOpen()) return false;
+    const std::optional<KeyDefinition> keys =
+        readIndexDefinition(RecordService::get().definitionOf(job_.DataFileNumber));
+    if (!keys || keys->keys.empty()) return false;
+    int next = JobRecord::ClientCode.start;
+    for (const KeySegment& segment : keys->keys.front()) {
+        if (segment.start != next) return false;
+        next += segment.length;
+    }
+    return next == JobRecord::JobNumber.start + JobRecord::JobNumber.width;
+}
+
+// The job number and description of the job of the code (client code and job number), with
+// VEJOB's text for a job it does not hold, as a lookup gives them. When VEJOB is keyed by the
+// code, it is read along that key beside the master: each job is found by stepping on from the
+// one before (a step costs a fraction of a lookup), and a code before the last one starts
+// again from there.
+ClientReport::JobTexts ClientReport::jobTexts(const std::string& code) {
+    program_.request.KeyNumber = 0;
+    if (!jobWalk_.keyed) {
+        job_.set(JobRecord::ClientCode, currentClient_);
+        job_.set(JobRecord::JobNumber, currentJob_);
+        layer_.perform(job_, op::Find);
+        return {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)};
+    }
+    if (!jobWalk_.started || code < jobWalk_.lastCode) {
+        job_.set(JobRecord::ClientCode, currentClient_);
+        job_.set(JobRecord::JobNumber, currentJob_);
+        jobWalk_.status = layer_.perform(job_, op::FindFrom);
+        jobWalk_.started = true;
+    }
+    jobWalk_.lastCode = code;
+    const auto walkedCode = [this] {
+        return job_.get(JobRecord::ClientCode) + job_.get(JobRecord::JobNumber);
+    };
+    while (jobWalk_.status == 0 && walkedCode() < code)
+        jobWalk_.status = layer_.perform(job_, op::Next);
+    if (jobWalk_.status == 0 && walkedCode() == code)
+        return {currentJob_, job_.get(JobRecord::JobDescription)};
+    return {currentJob_, files::VEJOB.failedLookupText};
 }
 
 void ClientReport::printLine(std::string_view text) {

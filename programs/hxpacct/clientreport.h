@@ -62,6 +62,11 @@ class ClientReport {
     Label lookUpLabel(FileSlot& file, Field codeField, Field nameField, const std::string& code);
     void printClientLine();
     void printJobLine();
+    bool jobsKeyedByCode();
+    struct JobTexts {
+        std::string number, description;
+    };
+    JobTexts jobTexts(const std::string& code);
     void printLine(std::string_view text);
     void printInMargin(std::string_view text);
     void printInMargin(const CompiledMask& mask, std::span<const MaskValue> values);
@@ -107,6 +112,14 @@ class ClientReport {
     // and printed again on each of its pages: the codes they were made for, and the lines.
     std::string clientLineCode_, jobLineCode_;
     std::string clientLine_, jobLine_;
+    // VEJOB read along its key for the job lines: whether it is keyed by the job's code, the
+    // code last looked for and the status of the last step.
+    struct JobWalk {
+        bool keyed = false;
+        bool started = false;
+        std::string lastCode;
+        int16_t status = 0;
+    } jobWalk_;
 };
 
 }  // namespace velmo
