@@ -99,7 +99,7 @@ constexpr std::array<char, 200> DigitPairs = [] {
 
 // Writes the last `count` digits of n just before `end` and takes them off n; gives where
 // they begin. Two digits at a time, in 32 bits once n fits them.
-char* writeDigitsBefore(char* end, uint64_t& n, int count) {
+[[gnu::always_inline]] inline char* writeDigitsBefore(char* end, uint64_t& n, int count) {
     const auto writePairs = [&](auto& value) {
         for (; count >= 2; count -= 2, value /= 100) {
             end -= 2;

@@ -234,21 +234,35 @@ void ClientReport::checkRecord() {
 // text was written in the same colour, writing it again would change nothing, and it is not.
 void ClientReport::showProgress(std::string_view action, bool withJob, const Colours& colours) {
     constexpr int ProgressRow = 12;
-    progressLine_.assign(action);
-    progressLine_ += currentClient_;
-    if (withJob) {
-        progressLine_ += JobText;
-        progressLine_ += currentJob_;
-    }
     Screen& screen = program_.screen();
     program_.setColours(colours);
     const bool shown = screen.generation() == progress_.generation &&
-                       screen.attribute() == progress_.attribute && progressLine_ == progress_.text;
+                       screen.attribute() == progress_.attribute &&
+                       progressWritten(action, withJob);
     if (!shown) {
-        screen.write(ProgressRow, 1, progressLine_);
-        progress_ = {progressLine_, screen.attribute(), screen.generation()};
+        progress_.text.assign(action);
+        progress_.text += currentClient_;
+        if (withJob) {
+            progress_.text += JobText;
+            progress_.text += currentJob_;
+        }
+        screen.write(ProgressRow, 1, progress_.text);
+        progress_.attribute = screen.attribute();
+        progress_.generation = screen.generation();
     }
     program_.setColours(program_.NormalColours);
+}
+
+// Whether the progress line last written says the same, compared piece by piece.
+bool ClientReport::progressWritten(std::string_view action, bool withJob) const {
+    std::string_view written = progress_.text;
+    const auto startsWith = [&written](std::string_view piece) {
+        if (!written.starts_with(piece)) return false;
+        written.remove_prefix(piece.size());
+        return true;
+    };
+    return startsWith(action) && startsWith(currentClient_) &&
+           (!withJob || (startsWith(JobText) && startsWith(currentJob_))) && written.empty();
 }
 
 void ClientReport::accumulate() {

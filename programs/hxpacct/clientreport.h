@@ -72,6 +72,7 @@ class ClientReport {
     void printInMargin(const CompiledMask& mask, std::span<const MaskValue> values);
     void printTerminatedLine();
     void showProgress(std::string_view action, bool withJob, const Colours& colours);
+    bool progressWritten(std::string_view action, bool withJob) const;
 
     Program& program_;
     RecordFileLayer layer_;
@@ -99,7 +100,6 @@ class ClientReport {
     const CompiledMask jobTotalsLabel_{clientreport::JobTotalsLabel};
     const CompiledMask totalsMask_{clientreport::TotalsMask};
     std::string marginLine_;
-    std::string progressLine_;
     // The progress line last written, its colour and the screen's generation after it.
     struct ShownProgress {
         std::string text;

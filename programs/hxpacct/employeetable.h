@@ -26,6 +26,7 @@ class EmployeeTable {
     };
     std::vector<Entry> entries_;                     // in code order
     std::vector<std::string> codes_{std::string()};  // by slot; slot 0 is the empty code
+    std::vector<int> ranks_{-1};                     // by slot: the place in code order
 };
 
 }  // namespace velmo
