@@ -295,8 +295,11 @@ CompiledMask::CompiledMask(std::string_view mask) {
     for (size_t position = 0; position < mask.size();) {
         auto [item, length] = itemAt(mask, position);
         position += length;
-        passWidth_ +=
-            item.kind == Item::Literal ? item.literal.size() : static_cast<size_t>(item.width);
+        item.offset = blankPass_.size();
+        if (item.kind == Item::Literal)
+            blankPass_ += item.literal;
+        else
+            blankPass_.append(static_cast<size_t>(item.width), ' ');
         if (item.kind != Item::Literal)
             ++fields_;
         else if (!items_.empty() && items_.back().kind == Item::Literal) {
@@ -307,43 +310,39 @@ CompiledMask::CompiledMask(std::string_view mask) {
     }
 }
 
-// Each pass through the mask is laid out in blank room made for its literals and fields at
-// their widths; a number written in full after a "%" makes more.
+// Each pass through the mask begins as its literals with blank fields, and the fields are
+// written into their places; a number written in full after a "%" moves the rest on.
 void CompiledMask::appendTo(std::string& line, std::span<const MaskValue> values) const {
     size_t next = 0;
     do {
-        size_t at = line.size();
-        size_t rest = passWidth_;
-        line.resize(at + rest, ' ');
+        const size_t start = line.size();
+        line += blankPass_;
+        // How far the fields written in full have moved the rest of the pass.
+        std::ptrdiff_t moved = 0;
         for (const Item& item : items_) {
-            const bool literal = item.kind == Item::Literal;
-            const size_t width = literal ? item.literal.size() : static_cast<size_t>(item.width);
-            rest -= width;
-            char* const place = line.data() + at;
-            at += width;
-            if (literal) {
-                std::memcpy(place, item.literal.data(), width);
-                continue;
-            }
+            if (item.kind == Item::Literal) continue;
+            const size_t at = start + item.offset + static_cast<size_t>(moved);
             if (next == values.size()) {
-                line.resize(at - width);
+                line.resize(at);
                 return;
             }
             const MaskValue& value = values[next++];
             if (value.isText() != (item.kind == Item::TextField)) {
-                line.resize(at - width);
+                line.resize(at);
                 throw MaskError(value.isText() ? "a text for a number field of a mask"
                                                : "a number for a text field of a mask");
             }
+            const size_t width = static_cast<size_t>(item.width);
             if (item.kind == Item::TextField) {
                 const std::string_view text = value.text().substr(0, width);
-                std::memcpy(place, text.data(), text.size());
-            } else if (!layFittingField(place, value.number(), item.width, item.decimals,
+                std::memcpy(line.data() + at, text.data(), text.size());
+            } else if (!layFittingField(line.data() + at, value.number(), item.width, item.decimals,
                                         item.commas)) {
-                line.resize(at - width);
-                appendGeneralField(line, value.number(), item.width, item.decimals, item.commas);
-                at = line.size();
-                line.resize(at + rest, ' ');
+                std::string field;
+                appendGeneralField(field, value.number(), item.width, item.decimals, item.commas);
+                line.replace(at, width, field);
+                moved +=
+                    static_cast<std::ptrdiff_t>(field.size()) - static_cast<std::ptrdiff_t>(width);
             }
         }
         if (next == values.size()) return;

@@ -71,11 +71,12 @@ class CompiledMask {
         int width = 0;
         int decimals = 0;
         bool commas = false;
+        size_t offset = 0;  // where it begins in a pass
     };
     static std::pair<Item, size_t> itemAt(std::string_view mask, size_t position);
 
     std::vector<Item> items_;
-    size_t passWidth_ = 0;  // the literals and fields of one pass at their widths
+    std::string blankPass_;  // one pass: the literals, and blanks for the fields
     int fields_ = 0;
 };
 
