@@ -137,10 +137,11 @@ int digitCount(uint64_t n) {
 }
 
 // The common number field, laid out in the `width` blanks at `field`: a value whose scaled
-// magnitude rounds in integers and that fits the field. False, with nothing written, for any
-// other value.
+// magnitude rounds in integers and that fits the field. False for any other value, whose
+// field it may have begun to write.
 bool layFittingField(char* field, double value, int width, int decimals, bool commas) {
-    if (decimals >= ExactPowers) return false;
+    // A mask's field has a "#" before its point; formatNumberField may be asked for less.
+    if (decimals >= ExactPowers || (decimals && width < decimals + 2)) return false;
     const double magnitude = std::fabs(value);
     const double scale = powerOfTen(decimals);
     const double scaled = magnitude * scale;
@@ -148,25 +149,28 @@ bool layFittingField(char* field, double value, int width, int decimals, bool co
     uint64_t n = roundedInteger(magnitude, scale, scaled);
     const bool negative = value < 0;  // also when it rounds to zero
 
-    // The whole part has at least its one digit; a lone zero goes when the field has no room.
-    const int digits = digitCount(n);
-    const int fraction = decimals ? decimals + 1 : 0;
-    int whole = std::max(digits - decimals, 1);
-    if (decimals && digits <= decimals && negative + 1 + fraction > width) whole = 0;
-    const int groups = commas && whole ? (whole - 1) / 3 : 0;
-    const int length = negative + whole + groups + fraction;
-    if (length > width) return false;
-
-    // From the end of the field: the decimals, the point, the whole digits with their commas,
-    // the sign; the blanks before them are the padding.
+    // From the end of the field: the decimals and the point, the whole digits with their commas
+    // in the room left after the sign, the sign; the blanks before them are the padding.
     char* next = writeDigitsBefore(field + width, n, decimals);
     if (decimals) *--next = '.';
-    if (!groups) {
-        next = writeDigitsBefore(next, n, whole);
+    const int room = static_cast<int>(next - field) - negative;
+    if (n == 0) {
+        // A lone zero before the point goes when there is no room for it.
+        if (room > 0)
+            *--next = '0';
+        else if (!decimals)
+            return false;
     } else {
-        for (int place = 0; place < whole; ++place) {
-            if (place > 0 && place % 3 == 0) *--next = ',';
-            next = writeDigitsBefore(next, n, 1);
+        const int digits = digitCount(n);
+        const int groups = commas ? (digits - 1) / 3 : 0;
+        if (digits + groups > room) return false;
+        if (!groups) {
+            next = writeDigitsBefore(next, n, digits);
+        } else {
+            for (int place = 0; place < digits; ++place) {
+                if (place > 0 && place % 3 == 0) *--next = ',';
+                next = writeDigitsBefore(next, n, 1);
+            }
         }
     }
     if (negative) *--next = '-';
