@@ -12,9 +12,12 @@
 // the line ends at the first field that has no value left.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,6 +52,32 @@ class MaskValue {
 class MaskError : public std::logic_error {
   public:
     using std::logic_error::logic_error;
+};
+
+// A mask split into its literal runs and fields once, for the lines a report prints through it
+// again and again.
+class CompiledMask {
+  public:
+    explicit CompiledMask(std::string_view mask);
+
+    // Appends the line that the values fill in to `line`.
+    void appendTo(std::string& line, std::span<const MaskValue> values) const;
+
+  private:
+    // One piece of the mask: a run of literal characters or a field.
+    struct Item {
+        enum Kind { Literal, TextField, NumberField } kind = Literal;
+        std::string literal;
+        int width = 0;
+        int decimals = 0;
+        bool commas = false;
+        size_t offset = 0;  // where it begins in a pass
+    };
+    static std::pair<Item, size_t> itemAt(std::string_view mask, size_t position);
+
+    std::vector<Item> items_;
+    std::string blankPass_;  // one pass: the literals, and blanks for the fields
+    int fields_ = 0;
 };
 
 std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values);

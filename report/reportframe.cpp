@@ -73,8 +73,7 @@ void ReportFrame::showSuspendMessage() {
     program_.showMessageOnLine25(reporttext::Suspend);
 }
 
-void ReportFrame::checkRange(const std::string& code, const std::string& first,
-                             const std::string& last) {
+void ReportFrame::checkRange(std::string_view code, std::string_view first, std::string_view last) {
     state.Skip = false;
     keyCheck();
     if (state.Skip || state.WholeRange) return;

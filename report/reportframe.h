@@ -50,7 +50,7 @@ class ReportFrame {
     // Before each record of a report over a range of codes: the key check, then Skip for a code
     // before the first and Skip and Ended for one after the last; a whole-range report takes
     // every record.
-    void checkRange(const std::string& code, const std::string& first, const std::string& last);
+    void checkRange(std::string_view code, std::string_view first, std::string_view last);
     void showSuspendMessage();
     // The end of the report: the no-records line when nothing was reported, the report's last
     // groups unless stopped, the terminated line, the report-end and page-eject texts, and the

@@ -6,9 +6,8 @@
 #include "frame/fileroom.h"
 #include "frame/numbers.h"
 #include "frame/run.h"
-#include "programs/hxpacct/reportlines.h"
 #include "report/headings.h"
-#include "report/mask.h"
+#include "support/records/keydefinition.h"
 
 namespace velmo {
 
@@ -37,8 +36,8 @@ float shareOf(double payroll, double total) {
 
 // The values of a category or employee line: its code and name fields, then hours, payroll
 // and share of the month and of the year to date.
-std::vector<MaskValue> lineValues(const std::string& code, const std::string& name,
-                                  const Figures& line, const Figures& total) {
+std::array<MaskValue, 8> lineValues(const std::string& code, const std::string& name,
+                                    const Figures& line, const Figures& total) {
     return {code,
             name,
             line.monthHours,
@@ -131,6 +130,7 @@ void ClientReport::openFiles() {
     frame_.takePrinterTexts();
     for (FileSlot* slot : {&client_, &job_, &employee_, &billingCategory_, &runControl_})
         layer_.perform(*slot, op::Open);
+    jobWalk_.keyed = jobsKeyedByCode();
     fillEmployeeTable();
 }
 
@@ -167,18 +167,20 @@ void ClientReport::readRunControl() {
     const long month = std::lround(readNumber(field));
     if (month > 12) throw ProgramError(OutOfRange, "report month " + field + " of the run control");
     monthName_ = month < 1 ? std::string(9, ' ') : monthTables().names[month];
+
+    const std::string margin = Margin;
+    ownHeading_ = {
+        margin + HeadingTimeHistory,
+        margin + formatMask(HeadingThruMask, {runControl_.get(RunControlRecord::ReportMonth),
+                                              runControl_.get(RunControlRecord::ReportYear)}),
+        "",
+        margin + formatMask(HeadingMonthMask, {monthName_}),
+        margin + HeadingColumns,
+        margin + HeadingDashes};
 }
 
 void ClientReport::printOwnHeading() {
-    ReportOutput& out = frame_.output;
-    const std::string margin = Margin;
-    out.line(margin + HeadingTimeHistory);
-    out.line(margin + formatMask(HeadingThruMask, {runControl_.get(RunControlRecord::ReportMonth),
-                                                   runControl_.get(RunControlRecord::ReportYear)}));
-    out.line("");
-    out.line(margin + formatMask(HeadingMonthMask, {monthName_}));
-    out.line(margin + HeadingColumns);
-    out.line(margin + HeadingDashes);
+    for (const std::string& line : ownHeading_) frame_.output.line(line);
 }
 
 void ClientReport::runReport() {
@@ -195,6 +197,7 @@ void ClientReport::runReport() {
     // Without the time history files installed every master operation is skipped: no records.
     if (!master_.isOpen()) status = status::NotFound;
     while (status == 0 && !state.Ended) {
+        takeMasterRecord();
         checkRecord();
         if (!state.Skip) accumulate();
         if (!state.Terminated) status = masterOperation(op::Next);
@@ -210,21 +213,63 @@ int16_t ClientReport::masterOperation(int16_t operation) {
     return status;
 }
 
-void ClientReport::checkRecord() {
-    frame_.checkRange(master_.get(TimeHistoryRecord::ClientCode), firstCode_, lastCode_);
+// The master record just read, as its fields read (blanks beyond its end), for the scan to
+// read its fields in place.
+void ClientReport::takeMasterRecord() {
+    masterRecord_.assign(master_.record());
+    masterRecord_.resize(TimeHistoryRecord::Length, ' ');
 }
 
-void ClientReport::showProgress(const std::string& text, const Colours& colours) {
+std::string_view ClientReport::masterField(Field field) const {
+    return std::string_view(masterRecord_)
+        .substr(static_cast<size_t>(field.start - 1), static_cast<size_t>(field.width));
+}
+
+void ClientReport::checkRecord() {
+    frame_.checkRange(masterField(TimeHistoryRecord::ClientCode), firstCode_, lastCode_);
+}
+
+// The client, and the job when asked, that the report is reading or printing, on line 12. The
+// scan shows it before every record; while nothing on the screen has changed since the same
+// text was written in the same colour, writing it again would change nothing, and it is not.
+void ClientReport::showProgress(std::string_view action, bool withJob, const Colours& colours) {
+    constexpr int ProgressRow = 12;
+    Screen& screen = program_.screen();
     program_.setColours(colours);
-    program_.screen().write(12, 1, text);
+    const bool shown = screen.generation() == progress_.generation &&
+                       screen.attribute() == progress_.attribute &&
+                       progressWritten(action, withJob);
+    if (!shown) {
+        progress_.text.assign(action);
+        progress_.text += currentClient_;
+        if (withJob) {
+            progress_.text += JobText;
+            progress_.text += currentJob_;
+        }
+        screen.write(ProgressRow, 1, progress_.text);
+        progress_.attribute = screen.attribute();
+        progress_.generation = screen.generation();
+    }
     program_.setColours(program_.NormalColours);
+}
+
+// Whether the progress line last written says the same, compared piece by piece.
+bool ClientReport::progressWritten(std::string_view action, bool withJob) const {
+    std::string_view written = progress_.text;
+    const auto startsWith = [&written](std::string_view piece) {
+        if (!written.starts_with(piece)) return false;
+        written.remove_prefix(piece.size());
+        return true;
+    };
+    return startsWith(action) && startsWith(currentClient_) &&
+           (!withJob || (startsWith(JobText) && startsWith(currentJob_))) && written.empty();
 }
 
 void ClientReport::accumulate() {
     using namespace TimeHistoryRecord;
     anythingAccumulated_ = true;
-    const std::string client = master_.get(ClientCode);
-    const std::string job = master_.get(JobNumber);
+    const std::string_view client = masterField(ClientCode);
+    const std::string_view job = masterField(JobNumber);
     if (!clientCurrent_) {
         for (SectionSums* sums :
              {&clientByCategory_, &jobByCategory_, &clientByEmployee_, &jobByEmployee_}) {
@@ -238,7 +283,7 @@ void ClientReport::accumulate() {
             printClientLine();
         }
     }
-    showProgress(ReadingText + currentClient_ + JobText + currentJob_, program_.FieldColours);
+    showProgress(ReadingText, true, program_.FieldColours);
 
     if (client != currentClient_) {
         if (jobDetail_) printJobSection();
@@ -248,14 +293,14 @@ void ClientReport::accumulate() {
         printJobSection();
     }
 
-    const std::string employee = master_.get(EmployeeCode);
-    const long category = std::lround(readNumber(master_.get(BillingCategory)));
+    const std::string_view employee = masterField(EmployeeCode);
+    const long category = std::lround(readNumber(masterField(BillingCategory)));
     if (category >= categories_.lowest && category <= categories_.highest) {
         const int index = static_cast<int>(category) - categories_.lowest + 1;
         const int slot = employees_.slotOf(employee);
         const RecordFigures figures{
-            readNumber(master_.get(MonthHours)), readNumber(master_.get(MonthPayroll)),
-            readNumber(master_.get(YearHours)), readNumber(master_.get(YearPayroll))};
+            readNumber(masterField(MonthHours)), readNumber(masterField(MonthPayroll)),
+            readNumber(masterField(YearHours)), readNumber(masterField(YearPayroll))};
         clientByCategory_.add(index, figures);
         jobByCategory_.add(index, figures);
         clientByEmployee_.add(slot, figures);
@@ -283,8 +328,7 @@ void ClientReport::finish() {
 
 void ClientReport::printClientSection() {
     if (frame_.state.Terminated) return;
-    showProgress(PrintingText + currentClient_ + (jobDetail_ ? JobText + currentJob_ : ""),
-                 program_.HeadingColours);
+    showProgress(PrintingText, jobDetail_, program_.HeadingColours);
     frame_.printPageHeading();
     printClientLine();
     printLine("");
@@ -306,7 +350,7 @@ void ClientReport::printClientSection() {
 
 void ClientReport::printJobSection() {
     if (frame_.state.Terminated) return;
-    showProgress(PrintingText + currentClient_ + JobText + currentJob_, program_.HeadingColours);
+    showProgress(PrintingText, true, program_.HeadingColours);
     if (newClient_) {
         frame_.printPageHeading();
         printClientLine();
@@ -334,11 +378,13 @@ bool ClientReport::printCategoryLines(Section section) {
                                : hours + std::fabs(line.yearPayroll) >= 0.001;
         if (!shown) continue;
         if (!roomFor(1, section)) return false;
-        const std::string code = categoryCode(index - 1 + categories_.lowest);
-        const std::string& name =
-            nameOf(categoryNames_, billingCategory_, BillingCategoryRecord::CategoryNumber,
-                   BillingCategoryRecord::CategoryName, code);
-        printInMargin(formatMask(CategoryMask, lineValues(code, name, line, sums.total())));
+        Label& label = labelAt(categoryLabels_, index);
+        if (label.code.empty()) {
+            label = lookUpLabel(billingCategory_, BillingCategoryRecord::CategoryNumber,
+                                BillingCategoryRecord::CategoryName,
+                                categoryCode(index - 1 + categories_.lowest));
+        }
+        printInMargin(categoryMask_, lineValues(label.code, label.name, line, sums.total()));
     }
     return true;
 }
@@ -348,9 +394,12 @@ bool ClientReport::printTotalsBlock(Section section) {
     const bool client = section == Section::Client;
     const Figures& total = (client ? clientByCategory_ : jobByCategory_).total();
     printInMargin(TotalsDashes);
-    printInMargin(formatMask(client ? CategoryTotalsLabel : JobTotalsLabel, {}) +
-                  formatMask(TotalsMask, {total.monthHours, total.monthPayroll, total.yearHours,
-                                          total.yearPayroll}));
+    const std::array<MaskValue, 4> figures{total.monthHours, total.monthPayroll, total.yearHours,
+                                           total.yearPayroll};
+    marginLine_.assign(Margin);
+    (client ? categoryTotalsLabel_ : jobTotalsLabel_).appendTo(marginLine_, {});
+    totalsMask_.appendTo(marginLine_, figures);
+    printLine(marginLine_);
     printLine("");
     printInMargin(ByEmployeeLabel);
     printLine("");
@@ -363,26 +412,33 @@ bool ClientReport::printEmployeeLines(Section section) {
         const Figures& line = sums.at(slot);
         if (!(std::fabs(line.monthHours) + std::fabs(line.yearHours) > 0.005f)) continue;
         if (!roomFor(1, section)) return false;
-        const std::string& code = employees_.codeOf(slot);
-        const std::string& name = nameOf(employeeNames_, employee_, EmployeeRecord::EmployeeCode,
-                                         EmployeeRecord::EmployeeName, code);
-        printInMargin(formatMask(EmployeeMask, lineValues(code, name, line, sums.total())));
+        Label& label = labelAt(employeeLabels_, slot);
+        if (label.code.empty()) {
+            label = lookUpLabel(employee_, EmployeeRecord::EmployeeCode,
+                                EmployeeRecord::EmployeeName, employees_.codeOf(slot));
+        }
+        printInMargin(employeeMask_, lineValues(label.code, label.name, line, sums.total()));
     }
     return true;
 }
 
-// A category's or employee's name, looked up in its file when a line first names it (or the
-// file's text for a failed lookup): the sections name the same few again and again.
-const std::string& ClientReport::nameOf(Names& names, FileSlot& file, Field codeField,
-                                        Field nameField, const std::string& code) {
-    const auto [known, added] = names.try_emplace(code);
-    if (added) {
-        file.set(codeField, code);
-        program_.request.KeyNumber = 0;
-        layer_.perform(file, op::Find);
-        known->second = file.get(nameField);
-    }
-    return known->second;
+// The label of a category index or employee slot; one with an empty code is not looked up
+// yet.
+ClientReport::Label& ClientReport::labelAt(std::vector<Label>& labels, int at) {
+    const size_t place = static_cast<size_t>(at);
+    if (place >= labels.size()) labels.resize(place + 1);
+    return labels[place];
+}
+
+// A category's or employee's code and name, the name looked up in its file (or the file's text
+// for a failed lookup) when a line first names it: the sections name the same few again and
+// again.
+ClientReport::Label ClientReport::lookUpLabel(FileSlot& file, Field codeField, Field nameField,
+                                              const std::string& code) {
+    file.set(codeField, code);
+    program_.request.KeyNumber = 0;
+    layer_.perform(file, op::Find);
+    return {code, file.get(nameField)};
 }
 
 // Before a line or the totals block: on a full page the operator's keys are read first. Esc
@@ -401,22 +457,75 @@ bool ClientReport::roomFor(int lines, Section section) {
     return true;
 }
 
+// The client line is looked up in CLIENT for the first of a client's lines and kept for the
+// others: each page of the client's sections begins with it.
 void ClientReport::printClientLine() {
-    client_.set(ClientRecord::ClientCode, currentClient_);
-    program_.request.KeyNumber = 0;
-    layer_.perform(client_, op::Find);
+    if (clientLineCode_ != currentClient_) {
+        client_.set(ClientRecord::ClientCode, currentClient_);
+        program_.request.KeyNumber = 0;
+        layer_.perform(client_, op::Find);
+        clientLine_ = formatMask(ClientMask, {client_.get(ClientRecord::ClientCode),
+                                              client_.get(ClientRecord::ClientName)});
+        clientLineCode_ = currentClient_;
+    }
     printLine("");
-    printLine(formatMask(ClientMask, {client_.get(ClientRecord::ClientCode),
-                                      client_.get(ClientRecord::ClientName)}));
+    printLine(clientLine_);
 }
 
+// The job line likewise, made once for each job section.
 void ClientReport::printJobLine() {
-    job_.set(JobRecord::ClientCode, currentClient_);
-    job_.set(JobRecord::JobNumber, currentJob_);
+    const std::string code = currentClient_ + currentJob_;
+    if (jobLineCode_ != code) {
+        const JobTexts job = jobTexts(code);
+        jobLine_ = formatMask(JobMask, {job.number, job.description});
+        jobLineCode_ = code;
+    }
+    printLine(jobLine_);
+}
+
+// Whether VEJOB's first key is its client code and job number, in that order: the job
+// sections then come in the order of that key.
+bool ClientReport::jobsKeyedByCode() {
+    if (!job_.isOpen()) return false;
+    const std::optional<KeyDefinition> keys =
+        readIndexDefinition(RecordService::get().definitionOf(job_.DataFileNumber));
+    if (!keys || keys->keys.empty()) return false;
+    int next = JobRecord::ClientCode.start;
+    for (const KeySegment& segment : keys->keys.front()) {
+        if (segment.start != next) return false;
+        next += segment.length;
+    }
+    return next == JobRecord::JobNumber.start + JobRecord::JobNumber.width;
+}
+
+// The job number and description of the job of the code (client code and job number), with
+// VEJOB's text for a job it does not hold, as a lookup gives them. When VEJOB is keyed by the
+// code, it is read along that key beside the master: each job is found by stepping on from the
+// one before (a step costs a fraction of a lookup), and a code before the last one starts
+// again from there.
+ClientReport::JobTexts ClientReport::jobTexts(const std::string& code) {
     program_.request.KeyNumber = 0;
-    layer_.perform(job_, op::Find);
-    printLine(
-        formatMask(JobMask, {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)}));
+    if (!jobWalk_.keyed) {
+        job_.set(JobRecord::ClientCode, currentClient_);
+        job_.set(JobRecord::JobNumber, currentJob_);
+        layer_.perform(job_, op::Find);
+        return {job_.get(JobRecord::JobNumber), job_.get(JobRecord::JobDescription)};
+    }
+    if (!jobWalk_.started || code < jobWalk_.lastCode) {
+        job_.set(JobRecord::ClientCode, currentClient_);
+        job_.set(JobRecord::JobNumber, currentJob_);
+        jobWalk_.status = layer_.perform(job_, op::FindFrom);
+        jobWalk_.started = true;
+    }
+    jobWalk_.lastCode = code;
+    const auto walkedCode = [this] {
+        return job_.get(JobRecord::ClientCode) + job_.get(JobRecord::JobNumber);
+    };
+    while (jobWalk_.status == 0 && walkedCode() < code)
+        jobWalk_.status = layer_.perform(job_, op::Next);
+    if (jobWalk_.status == 0 && walkedCode() == code)
+        return {currentJob_, job_.get(JobRecord::JobDescription)};
+    return {currentJob_, files::VEJOB.failedLookupText};
 }
 
 void ClientReport::printLine(std::string_view text) {
@@ -427,6 +536,12 @@ void ClientReport::printLine(std::string_view text) {
 void ClientReport::printInMargin(std::string_view text) {
     marginLine_.assign(Margin);
     marginLine_ += text;
+    printLine(marginLine_);
+}
+
+void ClientReport::printInMargin(const CompiledMask& mask, std::span<const MaskValue> values) {
+    marginLine_.assign(Margin);
+    mask.appendTo(marginLine_, values);
     printLine(marginLine_);
 }
 

@@ -3,13 +3,19 @@
 // and job sections.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "frame/recordfile.h"
 #include "programs/hxpacct/employeetable.h"
+#include "programs/hxpacct/reportlines.h"
 #include "programs/hxpacct/sectionsums.h"
 #include "report/categoryrange.h"
+#include "report/mask.h"
 #include "report/reportframe.h"
 
 namespace velmo {
@@ -38,6 +44,8 @@ class ClientReport {
     void printOwnHeading();
 
     int16_t masterOperation(int16_t operation);
+    void takeMasterRecord();
+    std::string_view masterField(Field field) const;
     void checkRecord();
     void accumulate();
     void finish();
@@ -48,15 +56,25 @@ class ClientReport {
     bool printTotalsBlock(Section section);
     bool printEmployeeLines(Section section);
     bool roomFor(int lines, Section section);
-    using Names = std::unordered_map<std::string, std::string>;
-    const std::string& nameOf(Names& names, FileSlot& file, Field codeField, Field nameField,
-                              const std::string& code);
+    // The code and name a category or employee line begins with.
+    struct Label {
+        std::string code, name;
+    };
+    static Label& labelAt(std::vector<Label>& labels, int at);
+    Label lookUpLabel(FileSlot& file, Field codeField, Field nameField, const std::string& code);
     void printClientLine();
     void printJobLine();
+    bool jobsKeyedByCode();
+    struct JobTexts {
+        std::string number, description;
+    };
+    JobTexts jobTexts(const std::string& code);
     void printLine(std::string_view text);
     void printInMargin(std::string_view text);
+    void printInMargin(const CompiledMask& mask, std::span<const MaskValue> values);
     void printTerminatedLine();
-    void showProgress(const std::string& text, const Colours& colours);
+    void showProgress(std::string_view action, bool withJob, const Colours& colours);
+    bool progressWritten(std::string_view action, bool withJob) const;
 
     Program& program_;
     RecordFileLayer layer_;
@@ -68,14 +86,42 @@ class ClientReport {
     CategoryRange categories_;
     std::string monthName_;
     EmployeeTable employees_;
-    Names categoryNames_, employeeNames_;
+    std::vector<Label> categoryLabels_, employeeLabels_;  // by category index, employee slot
     SectionSums clientByCategory_, jobByCategory_, clientByEmployee_, jobByEmployee_;
 
+    std::string masterRecord_;  // the master record just read
     bool clientCurrent_ = false;
     std::string currentClient_ = "    ", currentJob_ = "    ";
     bool newClient_ = false;
     bool anythingAccumulated_ = false;
-    std::string marginLine_;  // a line in the margin, put together in the same room each time
+    // The lines printed most, through their masks split once and put together in the same
+    // room each time.
+    const CompiledMask categoryMask_{clientreport::CategoryMask};
+    const CompiledMask employeeMask_{clientreport::EmployeeMask};
+    const CompiledMask categoryTotalsLabel_{clientreport::CategoryTotalsLabel};
+    const CompiledMask jobTotalsLabel_{clientreport::JobTotalsLabel};
+    const CompiledMask totalsMask_{clientreport::TotalsMask};
+    std::string marginLine_;
+    // The progress line last written, its colour and the screen's generation after it.
+    struct ShownProgress {
+        std::string text;
+        unsigned char attribute = 0;
+        uint64_t generation = 0;
+    } progress_;
+    // The report's own heading lines, the same on every page.
+    std::array<std::string, 6> ownHeading_;
+    // The client line and the job line of the current section, made at the section's first
+    // and printed again on each of its pages: the codes they were made for, and the lines.
+    std::string clientLineCode_, jobLineCode_;
+    std::string clientLine_, jobLine_;
+    // VEJOB read along its key for the job lines: whether it is keyed by the job's code, the
+    // code last looked for and the status of the last step.
+    struct JobWalk {
+        bool keyed = false;
+        bool started = false;
+        std::string lastCode;
+        int16_t status = 0;
+    } jobWalk_;
 };
 
 }  // namespace velmo

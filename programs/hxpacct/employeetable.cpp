@@ -5,20 +5,25 @@
 
 namespace velmo {
 
-int EmployeeTable::slotOf(const std::string& code) {
+int EmployeeTable::slotOf(std::string_view code) {
     const auto place = std::lower_bound(
         entries_.begin(), entries_.end(), code,
-        [](const Entry& entry, const std::string& wanted) { return entry.code < wanted; });
+        [](const Entry& entry, std::string_view wanted) { return entry.code < wanted; });
     if (place != entries_.end() && place->code == code) return place->slot;
     const int slot = count() + 1;
-    entries_.insert(place, Entry{code, slot});
-    codes_.push_back(code);
+    const auto placed = entries_.insert(place, Entry{std::string(code), slot});
+    codes_.emplace_back(code);
+    // The employees after the new one move one place on in code order.
+    ranks_.push_back(static_cast<int>(placed - entries_.begin()));
+    for (auto after = placed + 1; after != entries_.end(); ++after)
+        ++ranks_[static_cast<size_t>(after->slot)];
     return slot;
 }
 
 std::vector<int> EmployeeTable::inCodeOrder(std::vector<int> slots) const {
-    std::sort(slots.begin(), slots.end(),
-              [this](int left, int right) { return codeOf(left) < codeOf(right); });
+    std::sort(slots.begin(), slots.end(), [this](int left, int right) {
+        return ranks_[static_cast<size_t>(left)] < ranks_[static_cast<size_t>(right)];
+    });
     return slots;
 }
 

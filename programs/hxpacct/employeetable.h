@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmo {
@@ -12,7 +13,7 @@ class EmployeeTable {
   public:
     // The slot of the employee found by binary search; an employee not in the table yet is
     // inserted at its place in code order and given the next slot.
-    int slotOf(const std::string& code);
+    int slotOf(std::string_view code);
     int count() const { return static_cast<int>(entries_.size()); }
     const std::string& codeOf(int slot) const { return codes_[static_cast<size_t>(slot)]; }
     // The slots given, in the code order of their employees.
@@ -25,6 +26,7 @@ class EmployeeTable {
     };
     std::vector<Entry> entries_;                     // in code order
     std::vector<std::string> codes_{std::string()};  // by slot; slot 0 is the empty code
+    std::vector<int> ranks_{-1};                     // by slot: the place in code order
 };
 
 }  // namespace velmo

@@ -288,8 +288,13 @@ ReportFile::~ReportFile() {
     (void)close();
 }
 
+// The old report is removed before the new one is made rather than truncated: a truncated file
+// written again is flushed at its close (ext4 allocates its blocks at once), and the next sync
+// of any other file, the hand-over file's, then waits for the whole report to reach the disk.
+// Where it cannot be removed it is truncated as before.
 int ReportFile::open(const std::string& path) {
     if (isOpen()) return dosErrorFromErrno(EBUSY);
+    (void)fileSystem().unlink(path);
     fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
 }

@@ -63,6 +63,11 @@ TEST(FormatMask, NumberFieldsRoundAndAlignRight) {
         {"##,,###", {1234567}, "%1,234,567"},
         {"#,,#,#####", {-1234567}, "-1,234,567"},
         {"##,.", {5}, " 5,."},  // neither the point nor the comma before it belongs to a field
+        // Either side of 2^52 once scaled: rounded in integers, then by the general conversion.
+        {"##,###,###,###,###,###", {4503599627370495.0}, " 4,503,599,627,370,495"},
+        {"##,###,###,###,###,###", {-4503599627370497.0}, "-4,503,599,627,370,497"},
+        {"###############.##", {45035996273704.95}, " 45035996273704.95"},
+        {"################.##", {45035996273705.5}, "  45035996273705.50"},
     });
 }
 
@@ -149,6 +154,17 @@ TEST(FormatMask, EmployeeReportLines) {
           {"-JANUARY-"},
           "                                 ------------JANUARY-----------  "
           "----------YEAR TO DATE----------"}});
+}
+
+TEST(CompiledMask, AppendsToTheLineAsFormatMaskWrites) {
+    const CompiledMask mask(R"(\ \ ####.# _!)");
+    std::string line = "  ";
+    const std::vector<MaskValue> values{"AB", 12.25f, "CD", -0.04};
+    mask.appendTo(line, values);
+    EXPECT_EQ(line, "  " + formatMask(R"(\ \ ####.# _!)", values));
+    EXPECT_EQ(line, "  AB    12.3 !CD    -0.0 !");
+    mask.appendTo(line, {});
+    EXPECT_EQ(line, "  AB    12.3 !CD    -0.0 !");  // no value: the first field ends the line
 }
 
 TEST(FormatNumberField, IsTheFieldOfAMask) {

@@ -111,6 +111,32 @@ TEST(ClientReport, WithoutTheTimeHistoryFilesThereAreNoRecords) {
     EXPECT_EQ(scenario.reportFile().find("\r\n***** THERE ARE NO RECORDS TO PRINT *****\r\n"), 0u);
 }
 
+// The job lines with jobs of VEJOB that the master does not name before, between and after
+// those it does, and a job it does not hold followed by one it does.
+TEST(ClientReport, JobLinesNameEachJobOfVejobOrSayItIsNotThere) {
+    ClientScenario scenario("Y        S", {{"VEJOB",
+                                            "00000009Before every client\n"
+                                            "00010001Spring campaign\n"
+                                            "00010003Not in the master\n"
+                                            "00020001Brief\n"
+                                            "00029999Not in the master either\n"
+                                            "00030001Launch\n"
+                                            "00040001After the last client\n"}});
+    EXPECT_EQ(scenario.run("HXPACCT").out, "next: KVXDISPL\n");
+    std::string jobLines;
+    const std::string report = scenario.reportFile();
+    for (size_t at = report.find(" JOB:"); at != std::string::npos;
+         at = report.find(" JOB:", at + 1)) {
+        jobLines += report.substr(at, report.find('\r', at) - at) + "|";
+    }
+    const auto line = [](const std::string& job, const std::string& description) {
+        return " JOB:    " + job + " " + description + std::string(50 - description.size(), ' ') +
+               "|";
+    };
+    EXPECT_EQ(jobLines, line("0001", "Spring campaign") + line("0002", "*** Not in Job file ***") +
+                            line("0001", "Brief") + line("0001", "Launch"));
+}
+
 // The page breaks inside the sections, on one client with one job and one employee: category
 // 001 holds all payroll, each of the others one hour a column and none. The expected report is
 // built from the lines as they are laid out, page by page.

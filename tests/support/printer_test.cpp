@@ -345,6 +345,21 @@ TEST(ReportFile, ReplacesAnOldReport) {
     EXPECT_EQ(contents(path), "new\r\n");
 }
 
+TEST(ReportFile, AReaderOfTheOldReportKeepsItWhole) {
+    TestDirectory dir;
+    const std::string path = dir.path() + "/REPORT.001";
+    std::ofstream(path) << "the old report\n";
+    std::ifstream reader(path);
+    ReportFile file;
+    ASSERT_EQ(file.open(path), 0);
+    EXPECT_EQ(file.write("new\r\n"), 0);
+    EXPECT_EQ(file.close(), 0);
+    std::string line;
+    std::getline(reader, line);
+    EXPECT_EQ(line, "the old report");
+    EXPECT_EQ(contents(path), "new\r\n");
+}
+
 TEST(OutputChannel, OutputNameChoosesPrinterOrReportFile) {
     TestDirectory dir;
     const std::string printed = dir.path() + "/printed";
