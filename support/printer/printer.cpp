@@ -291,12 +291,18 @@ ReportFile::~ReportFile() {
 // The old report is removed before the new one is made rather than truncated: a truncated file
 // written again is flushed at its close (ext4 allocates its blocks at once), and the next sync
 // of any other file, the hand-over file's, then waits for the whole report to reach the disk.
-// Where it cannot be removed it is truncated as before.
+// Only a plain file of this user under one name is removed, and the new one gets its mode;
+// anything else (a link, a device, another user's file) is truncated and written as before.
 int ReportFile::open(const std::string& path) {
     if (isOpen()) return dosErrorFromErrno(EBUSY);
-    (void)fileSystem().unlink(path);
+    struct stat old {};
+    const bool replaced = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+                          old.st_nlink == 1 && old.st_uid == ::geteuid() &&
+                          fileSystem().unlink(path) == 0;
     fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
+    if (fd_ < 0) return dosErrorFromErrno(errno);
+    if (replaced) (void)fileSystem().chmod(path, old.st_mode & 07777);
+    return 0;
 }
 
 int ReportFile::write(std::string_view bytes) {

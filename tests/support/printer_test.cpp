@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -358,6 +359,32 @@ TEST(ReportFile, AReaderOfTheOldReportKeepsItWhole) {
     std::getline(reader, line);
     EXPECT_EQ(line, "the old report");
     EXPECT_EQ(contents(path), "new\r\n");
+}
+
+// An old report that is a link is written through, as before; a plain one replaced keeps its
+// permissions.
+TEST(ReportFile, ALinkIsWrittenThroughAndAPlainReportKeepsItsMode) {
+    TestDirectory dir;
+    const std::string target = dir.path() + "/elsewhere";
+    const std::string link = dir.path() + "/REPORT.002";
+    std::ofstream(target) << "the old report\n";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string plain = dir.path() + "/REPORT.003";
+    std::ofstream(plain) << "the old report\n";
+    ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+    for (const std::string& path : {link, plain}) {
+        ReportFile file;
+        ASSERT_EQ(file.open(path), 0) << path;
+        EXPECT_EQ(file.write("new\r\n"), 0);
+        EXPECT_EQ(file.close(), 0);
+    }
+    struct stat seen {};
+    ASSERT_EQ(::lstat(link.c_str(), &seen), 0);
+    EXPECT_TRUE(S_ISLNK(seen.st_mode));
+    EXPECT_EQ(contents(target), "new\r\n");
+    ASSERT_EQ(::stat(plain.c_str(), &seen), 0);
+    EXPECT_EQ(seen.st_mode & 07777, 0640u);
+    EXPECT_EQ(contents(plain), "new\r\n");
 }
 
 TEST(OutputChannel, OutputNameChoosesPrinterOrReportFile) {
