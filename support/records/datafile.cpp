@@ -102,7 +102,7 @@ void DataFile::readAvailableSlots(long first, std::string& bytes) const {
     bytes.resize(done - done % static_cast<size_t>(recordLength_));
 }
 
-void DataFile::writeSlot(long slot, const std::string& bytes) {
+void DataFile::writeSlot(long slot, std::string_view bytes) {
     if (!writable_) {
         errno = EACCES;
         throwSystemError("cannot write " + path_);

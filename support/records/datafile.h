@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace velmo {
 
@@ -37,7 +38,7 @@ class DataFile {
     // Reads up to bytes.size() bytes from slot n on and keeps the whole slots read (fewer at
     // the end of the file).
     void readAvailableSlots(long first, std::string& bytes) const;
-    void writeSlot(long slot, const std::string& bytes);
+    void writeSlot(long slot, std::string_view bytes);
     void sync();
     void truncateTo(long slots);
 

@@ -478,9 +478,8 @@ void FilePair::requireBatch() {
 
 void FilePair::readImage(long slot, std::string& image) {
     if (group_) {
-        const auto written = group_->slots.find(slot);
-        if (written != group_->slots.end())
-            image = written->second;
+        if (const std::optional<std::string_view> written = groupImages_.find(slot))
+            image.assign(*written);
         else
             heldSlots_.read(data_, slot, image);
         return;
@@ -662,7 +661,7 @@ int16_t FilePair::writeInGroup(Change change) {
     requireGroup();
     const int16_t result = changeInSavepoint(change);
     if (result != 0) return result;
-    group_->slots[pending_.slot] = pending_.image;
+    groupImages_.put(pending_.slot, pending_.image);
     ++group_->writes;
     return 0;
 }
@@ -685,7 +684,7 @@ void FilePair::beginGroup() {
     // the group wrote come from the group itself. Nobody else writes while the group holds
     // the lock, so they leave the versions out too (versionOfCurrent at the group's end).
     index_.lookWithoutRedo(true, false);
-    group_ = Group{static_cast<int64_t>(++nextToken_), LimitClock::now(), 0, {}};
+    group_ = Group{static_cast<int64_t>(++nextToken_), LimitClock::now(), 0};
 }
 
 void FilePair::endGroup() {
@@ -694,14 +693,15 @@ void FilePair::endGroup() {
     try {
         // A crash before the commit leaves the old records; after it, the redo rows let the
         // next write or open put the slots in place.
-        index_.putRedoRows(group_->slots, group_->token);
+        const SlotImages::InSlotOrder images = groupImages_.inSlotOrder();
+        index_.putRedoRows(images, group_->token);
         writeDeferredVersions();
         // The group read without versions: the current record's, raised or not, is looked up
         // before the lock goes, so that a rewrite after the group compares the right one.
         versionOfCurrent();
         index_.commit();
         completedToken_ = 0;
-        heldSlots_.write(data_, group_->slots);
+        heldSlots_.write(data_, images);
         data_.sync();
         completedToken_ = group_->token;
     } catch (...) {
@@ -735,6 +735,7 @@ void FilePair::releaseGroup() {
     index_.rollback();
     index_.lookWithoutRedo(false);
     heldSlots_.clear();
+    groupImages_.clear();
     deferredVersions_.clear();
     data_.unlock();
     if (batchHeld_) data_.releaseHold();

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "support/records/heldslots.h"
 #include "support/records/indexstore.h"
 #include "support/records/keydefinition.h"
+#include "support/records/slotimages.h"
 
 namespace velmo {
 
@@ -114,13 +114,12 @@ class FilePair {
         std::string kept;  // what stays current when it is not the image (a deleted record)
     };
 
-    // The writes of an open group: their token, when the group began and the slot images its
-    // end puts in the redo log and, once committed, in NAME.DAT.
+    // The writes of an open group: their token and when the group began. The slot images
+    // that its end puts in the redo log and, once committed, in NAME.DAT are groupImages_.
     struct Group {
         int64_t token = 0;
         LimitClock::time_point started;
         int writes = 0;
-        std::map<long, std::string> slots;
     };
 
     // The records of a batch: NAME.DAT is this process's alone from open to close, so a file of
@@ -226,6 +225,7 @@ class FilePair {
     bool batchHeld_ = false;  // the batch or group holds the pair's hold
     bool grouped_ = false;
     std::optional<Group> group_;
+    SlotImages groupImages_;
     bool readsGrouped_ = false;
     std::optional<ReadPass> pass_;
     int64_t batchToken_ = 0;

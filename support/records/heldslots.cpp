@@ -42,7 +42,7 @@ void HeldSlots::read(const DataFile& file, long slot, std::string& image) {
     copyInto(image, std::string_view(bytes).substr(at, length));
 }
 
-void HeldSlots::write(DataFile& file, const std::map<long, std::string>& images) {
+void HeldSlots::write(DataFile& file, const SlotImages::InSlotOrder& images) {
     const long perBlock = slotsPerBlock(file);
     const size_t length = static_cast<size_t>(file.recordLength());
     for (auto image = images.begin(); image != images.end();) {

@@ -5,11 +5,11 @@
 // the pair has not changed in between (see FilePair::beginReadIfPassing).
 #pragma once
 
-#include <map>
 #include <string>
 #include <unordered_map>
 
 #include "support/records/datafile.h"
+#include "support/records/slotimages.h"
 
 namespace velmo {
 
@@ -31,7 +31,7 @@ class HeldSlots {
 
     // Puts the images in the file, slot by slot order, one write for each block they touch
     // (the block's other slots written again as they stand), and keeps the blocks current.
-    void write(DataFile& file, const std::map<long, std::string>& images);
+    void write(DataFile& file, const SlotImages::InSlotOrder& images);
 
   private:
     static constexpr size_t BlockBytes = 16384;

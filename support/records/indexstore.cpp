@@ -589,7 +589,8 @@ void IndexStore::putRedo(long slot, const std::string& image, int64_t token) {
     putRedo_.bind(1, int64_t{slot}).bind(2, image).bind(3, token).run();
 }
 
-void IndexStore::putRedoRows(const std::map<long, std::string>& images, int64_t token) {
+void IndexStore::putRedoRows(const std::vector<std::pair<long, std::string_view>>& images,
+                             int64_t token) {
     beforeChange();
     auto image = images.begin();
     for (size_t left = images.size(); left >= RowsAStatement; left -= RowsAStatement) {

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -130,7 +130,7 @@ class IndexStore {
     void clearRedo();
     void putRedo(long slot, const std::string& image, int64_t token);
     // The redo rows of many slots at once (a group's end), each with the token.
-    void putRedoRows(const std::map<long, std::string>& images, int64_t token);
+    void putRedoRows(const std::vector<std::pair<long, std::string_view>>& images, int64_t token);
 
     // The marker of a build in one long transaction that has not finished.
     bool building();
