@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "support/records/keydefinition.h"
 #include "support/records/recordservice.h"
 
 namespace velmo {
@@ -44,14 +45,53 @@ constexpr Field AmountFields{TimeHistoryRecord::MonthHours.start, 42};
 }  // namespace
 
 RecordTests::RecordTests(RecordFileLayer& layer, FileSlot& client, FileSlot& job,
-                         FileSlot& category, bool allFields)
-    : layer_(layer), client_(client), job_(job), category_(category), allFields_(allFields) {}
+                         FileSlot& category, bool allFields, long masterRecords)
+    : layer_(layer),
+      allFields_(allFields),
+      clients_{client, static_cast<size_t>(ClientRecord::ClientCode.width), {}},
+      jobs_{job, static_cast<size_t>(ClientAndJob.width), {}},
+      categories_{category, static_cast<size_t>(BillingCategoryRecord::CategoryNumber.width), {}} {
+    if (!allFields_) return;
+    for (CodeFile* file : {&clients_, &jobs_, &categories_}) readWhole(*file, masterRecords);
+}
 
-bool RecordTests::found(FileSlot& slot, KnownCodes& known, std::string_view code) {
-    if (!KnownCodes::keepable(code)) return layer_.perform(slot, op::Find) == 0;
-    if (const std::optional<bool> answer = known.answerFor(code)) return *answer;
-    const bool answer = layer_.perform(slot, op::Find) == 0;
-    known.keep(code, answer);
+// A look-up file keyed by its code and holding no more records than the master is read whole
+// along that key first: every code is then answered from the table, and a step along the key
+// costs a fraction of a look-up. A larger file, or one keyed otherwise, is looked up a code at
+// a time; the codes met by a walk given up stay known.
+void RecordTests::readWhole(CodeFile& file, long masterRecords) {
+    if (!keyedByCode(file)) return;
+    long read = 0;
+    for (int16_t status = layer_.perform(file.slot, op::First); status == 0;
+         status = layer_.perform(file.slot, op::Next)) {
+        if (++read > masterRecords) return;
+        const std::string_view code = std::string_view(file.slot.record()).substr(0, file.length);
+        if (KnownCodes::keepable(code)) file.known.keep(code, true);
+    }
+    file.complete = true;
+}
+
+// Whether the file's first key is the code at the start of its records, so that its order
+// is the codes' and a find of the code is an exact lookup of that key.
+bool RecordTests::keyedByCode(const CodeFile& file) const {
+    if (!file.slot.isOpen()) return false;
+    const std::optional<KeyDefinition> keys =
+        readIndexDefinition(RecordService::get().definitionOf(file.slot.DataFileNumber));
+    if (!keys || keys->keys.empty()) return false;
+    int next = 1;
+    for (const KeySegment& segment : keys->keys.front()) {
+        if (segment.start != next) return false;
+        next += segment.length;
+    }
+    return next == static_cast<int>(file.length) + 1;
+}
+
+bool RecordTests::found(CodeFile& file, std::string_view code) {
+    if (!KnownCodes::keepable(code)) return layer_.perform(file.slot, op::Find) == 0;
+    if (const std::optional<bool> answer = file.known.answerFor(code)) return *answer;
+    if (file.complete) return false;
+    const bool answer = layer_.perform(file.slot, op::Find) == 0;
+    file.known.keep(code, answer);
     return answer;
 }
 
@@ -64,15 +104,15 @@ std::string RecordTests::reasonFor(const std::string& record) {
 
     const std::string_view client = field(record, ClientCode), job = field(record, JobNumber),
                            category = field(record, BillingCategory);
-    client_.set(ClientRecord::ClientCode, client);
-    if (!found(client_, clients_, client)) return reason::NoClient;
+    clients_.slot.set(ClientRecord::ClientCode, client);
+    if (!found(clients_, client)) return reason::NoClient;
     if (!allDigits(job)) return reason::JobCharacter;
-    job_.set(JobRecord::ClientCode, client);
-    job_.set(JobRecord::JobNumber, job);
-    if (!found(job_, jobs_, field(record, ClientAndJob))) return reason::NoJob;
+    jobs_.slot.set(JobRecord::ClientCode, client);
+    jobs_.slot.set(JobRecord::JobNumber, job);
+    if (!found(jobs_, field(record, ClientAndJob))) return reason::NoJob;
     if (!allDigits(category)) return reason::CategoryCharacter;
-    category_.set(BillingCategoryRecord::CategoryNumber, category);
-    if (!found(category_, categories_, category)) return reason::NoCategory;
+    categories_.slot.set(BillingCategoryRecord::CategoryNumber, category);
+    if (!found(categories_, category)) return reason::NoCategory;
     if (!amountCharacters(field(record, AmountFields))) return reason::Amounts;
     return {};
 }

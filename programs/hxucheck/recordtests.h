@@ -23,22 +23,32 @@ constexpr const char* Amounts = "Invalid hours or amount ";
 
 class RecordTests {
   public:
-    // The look-up slots are used only when allFields is set (and must then be open).
+    // The look-up slots are used only when allFields is set (and must then be open); the
+    // master's count of records decides which look-up files are read whole first.
     RecordTests(RecordFileLayer& layer, FileSlot& client, FileSlot& job, FileSlot& category,
-                bool allFields);
+                bool allFields, long masterRecords);
 
     // The reason of the first test that the 64-byte record fails, or empty when it passes all.
     std::string reasonFor(const std::string& record);
 
   private:
-    // Whether the look-up file holds the key that the slot's fields give; each key is looked up
-    // once a run (the files do not change while the master is verified).
-    bool found(FileSlot& slot, KnownCodes& known, std::string_view code);
+    // A look-up file, keyed by a code at the start of its records, and the answers known of it
+    // (the files do not change while the master is verified).
+    struct CodeFile {
+        FileSlot& slot;
+        size_t length;
+        KnownCodes known;
+        bool complete = false;  // every code the file holds is known
+    };
+
+    void readWhole(CodeFile& file, long masterRecords);
+    bool keyedByCode(const CodeFile& file) const;
+    // Whether the look-up file holds the code, which the slot's fields give.
+    bool found(CodeFile& file, std::string_view code);
 
     RecordFileLayer& layer_;
-    FileSlot &client_, &job_, &category_;
     const bool allFields_;
-    KnownCodes clients_, jobs_, categories_;
+    CodeFile clients_, jobs_, categories_;
 };
 
 }  // namespace velmo

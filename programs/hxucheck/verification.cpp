@@ -161,7 +161,7 @@ void Verification::scan(int16_t count) {
     screen.write(14, 20, " Checking record # ");
     program_.showMessageOnLine25(texts_.suspend);
 
-    RecordTests tests(layer_, client_, job_, category_, VerifyAllFields);
+    RecordTests tests(layer_, client_, job_, category_, VerifyAllFields, count);
     long examined = 0;
     bool finished = false;
     for (long number = 1; !finished && number <= count;) {

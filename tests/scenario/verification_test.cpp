@@ -117,6 +117,21 @@ TEST(Verification, BillingStatusOnlyKeepsRecordsThatTheLookUpsWouldRemove) {
     EXPECT_TRUE(printJobs(scenario.printerFolder()).empty());
 }
 
+// A look-up file of more records than the master is not read whole but looked up a code at a
+// time: here the job file (three jobs) beside a master of two records, one of whose jobs comes
+// after the two that a whole reading would have stopped at.
+TEST(Verification, ALookUpFileLargerThanTheMasterIsLookedUpCodeByCode) {
+    const std::vector<std::string> records{
+        "00010009001ABCB    1.00       10.00     1.00        10.00",
+        "01000001002XYZN    2.50       25.00     2.50        25.00"};
+    VerificationScenario scenario(records);
+    scenario.setKeys(verificationKeys("2", "1") + "idle 1 snap COUNTS Enter Enter");
+    EXPECT_EQ(scenario.run("HXUCHECK").out, "next: KVXREIDX\n");
+    EXPECT_EQ(scenario.masterBytes(), VerificationScenario::recordBytes({records[1]}));
+    EXPECT_NE(scenario.snapshot("COUNTS").find(" *****  1 Invalid records were removed. ***** "),
+              std::string::npos);
+}
+
 TEST(Verification, FiftySixBadRecordsFillAPageAndTheFiftySeventhBeginsTheNext) {
     std::vector<std::string> records;
     for (int n = 1; n <= 57; ++n) {
