@@ -21,6 +21,19 @@ std::string FileSlot::get(Field field) const {
     return text;
 }
 
+bool FileSlot::keyedBy(Field field) const {
+    if (!isOpen()) return false;
+    const std::optional<KeyDefinition> keys =
+        readIndexDefinition(RecordService::get().definitionOf(DataFileNumber));
+    if (!keys || keys->keys.empty()) return false;
+    int next = field.start;
+    for (const KeySegment& segment : keys->keys.front()) {
+        if (segment.start != next) return false;
+        next += segment.length;
+    }
+    return next == field.start + field.width;
+}
+
 void FileSlot::set(Field field, std::string_view text) {
     std::string& bytes = record();
     const size_t end = static_cast<size_t>(field.start - 1 + field.width);

@@ -30,6 +30,9 @@ class FileSlot {
     std::string get(Field field) const;
     // Puts text into a field, cut to its width or filled with blanks.
     void set(Field field, std::string_view text);
+    // Whether the open file's first key is the bytes of the field, in order: the file's order
+    // is then the field's, and a find of the field's text an exact lookup.
+    bool keyedBy(Field field) const;
     // The whole record.
     std::string& record() { return buffer_ ? *buffer_ : own_; }
     const std::string& record() const { return buffer_ ? *buffer_ : own_; }

@@ -7,7 +7,6 @@
 #include "frame/numbers.h"
 #include "frame/run.h"
 #include "report/headings.h"
-#include "support/records/keydefinition.h"
 
 namespace velmo {
 
@@ -130,7 +129,9 @@ void ClientReport::openFiles() {
     frame_.takePrinterTexts();
     for (FileSlot* slot : {&client_, &job_, &employee_, &billingCategory_, &runControl_})
         layer_.perform(*slot, op::Open);
-    jobWalk_.keyed = jobsKeyedByCode();
+    // With VEJOB keyed by client code and job number, the job sections come in its order.
+    jobWalk_.keyed = job_.keyedBy(
+        {JobRecord::ClientCode.start, JobRecord::ClientCode.width + JobRecord::JobNumber.width});
     fillEmployeeTable();
 }
 
@@ -481,21 +482,6 @@ void ClientReport::printJobLine() {
         jobLineCode_ = code;
     }
     printLine(jobLine_);
-}
-
-// Whether VEJOB's first key is its client code and job number, in that order: the job
-// sections then come in the order of that key.
-bool ClientReport::jobsKeyedByCode() {
-    if (!job_.isOpen()) return false;
-    const std::optional<KeyDefinition> keys =
-        readIndexDefinition(RecordService::get().definitionOf(job_.DataFileNumber));
-    if (!keys || keys->keys.empty()) return false;
-    int next = JobRecord::ClientCode.start;
-    for (const KeySegment& segment : keys->keys.front()) {
-        if (segment.start != next) return false;
-        next += segment.length;
-    }
-    return next == JobRecord::JobNumber.start + JobRecord::JobNumber.width;
 }
 
 // The job number and description of the job of the code (client code and job number), with

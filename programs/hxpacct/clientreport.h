@@ -64,7 +64,6 @@ class ClientReport {
     Label lookUpLabel(FileSlot& file, Field codeField, Field nameField, const std::string& code);
     void printClientLine();
     void printJobLine();
-    bool jobsKeyedByCode();
     struct JobTexts {
         std::string number, description;
     };

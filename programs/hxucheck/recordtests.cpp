@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "support/records/keydefinition.h"
 #include "support/records/recordservice.h"
 
 namespace velmo {
@@ -60,7 +59,7 @@ RecordTests::RecordTests(RecordFileLayer& layer, FileSlot& client, FileSlot& job
 // costs a fraction of a look-up. A larger file, or one keyed otherwise, is looked up a code at
 // a time; the codes met by a walk given up stay known.
 void RecordTests::readWhole(CodeFile& file, long masterRecords) {
-    if (!keyedByCode(file)) return;
+    if (!file.slot.keyedBy({1, static_cast<int>(file.length)})) return;
     long read = 0;
     for (int16_t status = layer_.perform(file.slot, op::First); status == 0;
          status = layer_.perform(file.slot, op::Next)) {
@@ -69,21 +68,6 @@ void RecordTests::readWhole(CodeFile& file, long masterRecords) {
         if (KnownCodes::keepable(code)) file.known.keep(code, true);
     }
     file.complete = true;
-}
-
-// Whether the file's first key is the code at the start of its records, so that its order
-// is the codes' and a find of the code is an exact lookup of that key.
-bool RecordTests::keyedByCode(const CodeFile& file) const {
-    if (!file.slot.isOpen()) return false;
-    const std::optional<KeyDefinition> keys =
-        readIndexDefinition(RecordService::get().definitionOf(file.slot.DataFileNumber));
-    if (!keys || keys->keys.empty()) return false;
-    int next = 1;
-    for (const KeySegment& segment : keys->keys.front()) {
-        if (segment.start != next) return false;
-        next += segment.length;
-    }
-    return next == static_cast<int>(file.length) + 1;
 }
 
 bool RecordTests::found(CodeFile& file, std::string_view code) {

@@ -42,7 +42,6 @@ class RecordTests {
     };
 
     void readWhole(CodeFile& file, long masterRecords);
-    bool keyedByCode(const CodeFile& file) const;
     // Whether the look-up file holds the code, which the slot's fields give.
     bool found(CodeFile& file, std::string_view code);
 
