@@ -139,7 +139,8 @@ int digitCount(uint64_t n) {
 // The common number field, laid out in the `width` blanks at `field`: a value whose scaled
 // magnitude rounds in integers and that fits the field. False for any other value, whose
 // field it may have begun to write.
-bool layFittingField(char* field, double value, int width, int decimals, bool commas) {
+[[gnu::always_inline]] inline bool layFittingField(char* field, double value, int width,
+                                                   int decimals, bool commas) {
     // A mask's field has a "#" before its point; formatNumberField may be asked for less.
     if (decimals >= ExactPowers || (decimals && width < decimals + 2)) return false;
     const double magnitude = std::fabs(value);
@@ -300,17 +301,12 @@ CompiledMask::CompiledMask(std::string_view mask) {
         auto [item, length] = itemAt(mask, position);
         position += length;
         item.offset = blankPass_.size();
-        if (item.kind == Item::Literal)
+        if (item.kind == Item::Literal) {
             blankPass_ += item.literal;
-        else
+        } else {
             blankPass_.append(static_cast<size_t>(item.width), ' ');
-        if (item.kind != Item::Literal)
-            ++fields_;
-        else if (!items_.empty() && items_.back().kind == Item::Literal) {
-            items_.back().literal += item.literal;
-            continue;
+            fields_.push_back(std::move(item));
         }
-        items_.push_back(std::move(item));
     }
 }
 
@@ -323,34 +319,34 @@ void CompiledMask::appendTo(std::string& line, std::span<const MaskValue> values
         line += blankPass_;
         // How far the fields written in full have moved the rest of the pass.
         std::ptrdiff_t moved = 0;
-        for (const Item& item : items_) {
-            if (item.kind == Item::Literal) continue;
-            const size_t at = start + item.offset + static_cast<size_t>(moved);
+        for (const Item& field : fields_) {
+            const size_t at = start + field.offset + static_cast<size_t>(moved);
             if (next == values.size()) {
                 line.resize(at);
                 return;
             }
             const MaskValue& value = values[next++];
-            if (value.isText() != (item.kind == Item::TextField)) {
+            if (value.isText() != (field.kind == Item::TextField)) {
                 line.resize(at);
                 throw MaskError(value.isText() ? "a text for a number field of a mask"
                                                : "a number for a text field of a mask");
             }
-            const size_t width = static_cast<size_t>(item.width);
-            if (item.kind == Item::TextField) {
+            const size_t width = static_cast<size_t>(field.width);
+            if (field.kind == Item::TextField) {
                 const std::string_view text = value.text().substr(0, width);
                 std::memcpy(line.data() + at, text.data(), text.size());
-            } else if (!layFittingField(line.data() + at, value.number(), item.width, item.decimals,
-                                        item.commas)) {
-                std::string field;
-                appendGeneralField(field, value.number(), item.width, item.decimals, item.commas);
-                line.replace(at, width, field);
-                moved +=
-                    static_cast<std::ptrdiff_t>(field.size()) - static_cast<std::ptrdiff_t>(width);
+            } else if (!layFittingField(line.data() + at, value.number(), field.width,
+                                        field.decimals, field.commas)) {
+                std::string written;
+                appendGeneralField(written, value.number(), field.width, field.decimals,
+                                   field.commas);
+                line.replace(at, width, written);
+                moved += static_cast<std::ptrdiff_t>(written.size()) -
+                         static_cast<std::ptrdiff_t>(width);
             }
         }
         if (next == values.size()) return;
-    } while (fields_ > 0);
+    } while (!fields_.empty());
     throw MaskError("values for a mask without fields");
 }
 

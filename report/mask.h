@@ -64,7 +64,7 @@ class CompiledMask {
     void appendTo(std::string& line, std::span<const MaskValue> values) const;
 
   private:
-    // One piece of the mask: a run of literal characters or a field.
+    // One piece of the mask: a literal character or a field.
     struct Item {
         enum Kind { Literal, TextField, NumberField } kind = Literal;
         std::string literal;
@@ -75,9 +75,8 @@ class CompiledMask {
     };
     static std::pair<Item, size_t> itemAt(std::string_view mask, size_t position);
 
-    std::vector<Item> items_;
-    std::string blankPass_;  // one pass: the literals, and blanks for the fields
-    int fields_ = 0;
+    std::vector<Item> fields_;  // the fields alone, in order
+    std::string blankPass_;     // one pass: the literals, and blanks for the fields
 };
 
 std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values);

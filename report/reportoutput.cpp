@@ -50,6 +50,13 @@ void ReportOutput::text(std::string_view text) {
 }
 
 void ReportOutput::send(std::string_view bytes, std::string_view lineEnd) {
+    // Most text has no line end in it and fits the line: it goes on as it is.
+    if (column_ + bytes.size() <= static_cast<size_t>(ReportLineWidth) &&
+        lineEndIn(bytes) == bytes.size()) {
+        pending_.append(bytes);
+        column_ += static_cast<int>(bytes.size());
+        bytes = {};
+    }
     while (!bytes.empty()) {
         size_t end = lineEndIn(bytes);
         appendWithinWidth(bytes.substr(0, end));
@@ -65,6 +72,20 @@ void ReportOutput::send(std::string_view bytes, std::string_view lineEnd) {
         column_ = 0;
     }
     if (printer_ || pending_.size() >= ReportFileBlock) flush();
+}
+
+// A line made in place goes out as it stands when it has no line end and fits the width;
+// otherwise it is taken out of the buffer and sent piece by piece.
+void ReportOutput::sendMadeLine(size_t start) {
+    const std::string_view made = std::string_view(pending_).substr(start);
+    if (column_ + made.size() <= static_cast<size_t>(ReportLineWidth) &&
+        lineEndIn(made) == made.size()) {
+        send({}, "\r\n");
+        return;
+    }
+    const std::string text(made);
+    pending_.resize(start);
+    send(text, "\r\n");
 }
 
 // The output width: a line that reaches it goes on in a new line when more of it follows.

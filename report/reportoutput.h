@@ -38,6 +38,20 @@ class ReportOutput {
     void line(std::string_view text);
     // Text with no line end.
     void text(std::string_view text);
+    // A line put together where it goes: `make` appends its text to the string it is given,
+    // and the text then goes out as line() sends it. The lines a report prints most are so
+    // not put together elsewhere first.
+    template <typename Make>
+    void lineMadeBy(Make&& make) {
+        const size_t start = pending_.size();
+        try {
+            make(pending_);
+        } catch (...) {
+            pending_.resize(start);
+            throw;
+        }
+        sendMadeLine(start);
+    }
     // Ends the output and gives its file number back.
     void close();
     // In the exit step of the error trap: closes without asking the operator anything.
@@ -54,6 +68,7 @@ class ReportOutput {
     // The bytes, and a line end after them when one is given.
     void send(std::string_view bytes, std::string_view lineEnd = {});
     void appendWithinWidth(std::string_view text);  // text without line ends
+    void sendMadeLine(size_t start);  // the text made at the buffer's end from `start` on
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.
     void flush();

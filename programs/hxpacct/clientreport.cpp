@@ -397,10 +397,12 @@ bool ClientReport::printTotalsBlock(Section section) {
     printInMargin(TotalsDashes);
     const std::array<MaskValue, 4> figures{total.monthHours, total.monthPayroll, total.yearHours,
                                            total.yearPayroll};
-    marginLine_.assign(Margin);
-    (client ? categoryTotalsLabel_ : jobTotalsLabel_).appendTo(marginLine_, {});
-    totalsMask_.appendTo(marginLine_, figures);
-    printLine(marginLine_);
+    const CompiledMask& label = client ? categoryTotalsLabel_ : jobTotalsLabel_;
+    printMadeLine([&](std::string& line) {
+        line += Margin;
+        label.appendTo(line, {});
+        totalsMask_.appendTo(line, figures);
+    });
     printLine("");
     printInMargin(ByEmployeeLabel);
     printLine("");
@@ -520,15 +522,17 @@ void ClientReport::printLine(std::string_view text) {
 }
 
 void ClientReport::printInMargin(std::string_view text) {
-    marginLine_.assign(Margin);
-    marginLine_ += text;
-    printLine(marginLine_);
+    printMadeLine([text](std::string& line) {
+        line += Margin;
+        line += text;
+    });
 }
 
 void ClientReport::printInMargin(const CompiledMask& mask, std::span<const MaskValue> values) {
-    marginLine_.assign(Margin);
-    mask.appendTo(marginLine_, values);
-    printLine(marginLine_);
+    printMadeLine([&](std::string& line) {
+        line += Margin;
+        mask.appendTo(line, values);
+    });
 }
 
 // An empty line and the terminated text, with no line end.

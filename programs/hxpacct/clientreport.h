@@ -69,6 +69,12 @@ class ClientReport {
     };
     JobTexts jobTexts(const std::string& code);
     void printLine(std::string_view text);
+    // A line that `make` puts together in the output itself.
+    template <typename Make>
+    void printMadeLine(Make&& make) {
+        frame_.output.lineMadeBy(make);
+        frame_.count(1);
+    }
     void printInMargin(std::string_view text);
     void printInMargin(const CompiledMask& mask, std::span<const MaskValue> values);
     void printTerminatedLine();
@@ -100,7 +106,6 @@ class ClientReport {
     const CompiledMask categoryTotalsLabel_{clientreport::CategoryTotalsLabel};
     const CompiledMask jobTotalsLabel_{clientreport::JobTotalsLabel};
     const CompiledMask totalsMask_{clientreport::TotalsMask};
-    std::string marginLine_;
     // The progress line last written, its colour and the screen's generation after it.
     struct ShownProgress {
         std::string text;

@@ -87,12 +87,16 @@ TEST(ReportFrame, NothingReportedPrintsTheNoRecordsLineAndStillTheLastGroup) {
 }
 
 TEST(ReportFrame, LineLongerThanTheOutputWidthGoesOnInANewLine) {
-    FrameScenario scenario("lines=0 long=160 screen");
-    scenario.run(Program);
-    EXPECT_EQ(scenario.reportFile(), pageHeading(1) + std::string(154, 'W') + "\r\n" +
-                                         std::string(6, 'W') + "\r\n" +
-                                         "***** THERE ARE NO RECORDS TO PRINT *****\r\n"
-                                         "LAST GROUP\r\n<END>\f\r\n");
+    // Given whole, and put together in the output itself.
+    for (const std::string way : {"", " made"}) {
+        FrameScenario scenario("lines=0 long=160 screen" + way);
+        scenario.run(Program);
+        EXPECT_EQ(scenario.reportFile(), pageHeading(1) + std::string(154, 'W') + "\r\n" +
+                                             std::string(6, 'W') + "\r\n" +
+                                             "***** THERE ARE NO RECORDS TO PRINT *****\r\n"
+                                             "LAST GROUP\r\n<END>\f\r\n")
+            << way;
+    }
 }
 
 TEST(ReportFrame, TitleIsLeftOutOfTheHeadingWhenItDoesNotFit) {
