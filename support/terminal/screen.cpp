@@ -31,15 +31,21 @@ void Screen::locate(int row, int column) {
     ++generation_;
 }
 
+// The text goes in a row at a time: what fits from the cursor to the row's end, then on from
+// the first column of the next row (the last row is written over again).
 void Screen::print(std::string_view text) {
-    for (char c : text) {
+    while (!text.empty()) {
         if (cursor_.column > ScreenColumns) {
             cursor_.column = 1;
             if (cursor_.row < ScreenRows) ++cursor_.row;
         }
-        cells_[(cursor_.row - 1) * ScreenColumns + (cursor_.column - 1)] =
-            Cell{static_cast<unsigned char>(c), attribute_};
-        ++cursor_.column;
+        const size_t room = static_cast<size_t>(ScreenColumns - cursor_.column + 1);
+        const std::string_view run = text.substr(0, room);
+        Cell* cell =
+            &cells_[static_cast<size_t>((cursor_.row - 1) * ScreenColumns + (cursor_.column - 1))];
+        for (const char c : run) *cell++ = Cell{static_cast<unsigned char>(c), attribute_};
+        cursor_.column += static_cast<int>(run.size());
+        text.remove_prefix(run.size());
     }
     // The cursor rests on the last column rather than beyond it.
     if (cursor_.column > ScreenColumns) {
