@@ -153,25 +153,30 @@ namespace {
 // its digits as an integer divided by a power of ten, both exact doubles, so that the one
 // division rounds correctly as the general conversion would. Nothing for any other number.
 std::optional<double> plainNumberOf(std::string_view text) {
-    constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    NumberScanner scan(text);
-    const bool negative = scan.peek() == '-';
-    if (scan.peek() == '-' || scan.peek() == '+') scan.take();
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* c = text.data();
+    const char* const end = c + text.size();
+    while (c != end && *c == ' ') ++c;
+    const bool negative = c != end && *c == '-';
+    if (c != end && (*c == '-' || *c == '+')) ++c;
     uint64_t digits = 0;
     int count = 0, decimals = -1;
-    for (char c = scan.peek(); isDigit(c) || (c == '.' && decimals < 0); c = scan.peek()) {
-        scan.take();
-        if (c == '.') {
+    for (; c != end; ++c) {
+        const char here = *c;
+        if (isDigit(here)) {
+            if (++count > 15) return std::nullopt;
+            digits = digits * 10 + static_cast<uint64_t>(here - '0');
+            decimals += decimals >= 0;
+        } else if (here == '.' && decimals < 0) {
             decimals = 0;
-            continue;
+        } else if (here != ' ') {
+            // Blanks between the characters of a number are skipped; an exponent is not read
+            // here.
+            if (here == 'E' || here == 'e' || here == 'D' || here == 'd') return std::nullopt;
+            break;
         }
-        if (++count > 15) return std::nullopt;
-        digits = digits * 10 + static_cast<uint64_t>(c - '0');
-        if (decimals >= 0) ++decimals;
     }
-    const char marker = scan.peek();
-    if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') return std::nullopt;
     if (digits == 0) return 0.0;
     const double value = static_cast<double>(digits) / Powers[std::max(decimals, 0)];
     return negative ? -value : value;

@@ -3,6 +3,7 @@
 // another's, whatever the size of the master.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,11 @@ class EmployeeTable {
     std::vector<int> inCodeOrder(std::vector<int> slots) const;
 
   private:
+    // A code's first eight characters as one number, in the same order as the codes: the
+    // search compares these and looks at the codes themselves only where they are equal.
+    static uint64_t leadOf(std::string_view code);
     struct Entry {
+        uint64_t lead;
         std::string code;
         int slot;
     };
