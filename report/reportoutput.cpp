@@ -67,6 +67,11 @@ void ReportOutput::send(std::string_view bytes, std::string_view lineEnd) {
         }
         bytes.remove_prefix(end);
     }
+    end(lineEnd);
+}
+
+// The line end, when there is one, and the step's output on its way when it is due.
+void ReportOutput::end(std::string_view lineEnd) {
     if (!lineEnd.empty()) {
         pending_ += lineEnd;
         column_ = 0;
@@ -80,7 +85,7 @@ void ReportOutput::sendMadeLine(size_t start) {
     const std::string_view made = std::string_view(pending_).substr(start);
     if (column_ + made.size() <= static_cast<size_t>(ReportLineWidth) &&
         lineEndIn(made) == made.size()) {
-        send({}, "\r\n");
+        end("\r\n");
         return;
     }
     const std::string text(made);

@@ -69,6 +69,7 @@ class ReportOutput {
     void send(std::string_view bytes, std::string_view lineEnd = {});
     void appendWithinWidth(std::string_view text);  // text without line ends
     void sendMadeLine(size_t start);  // the text made at the buffer's end from `start` on
+    void end(std::string_view lineEnd);
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.
     void flush();

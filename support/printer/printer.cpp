@@ -288,20 +288,52 @@ ReportFile::~ReportFile() {
     (void)close();
 }
 
-// The old report is removed before the new one is made rather than truncated: a truncated file
-// written again is flushed at its close (ext4 allocates its blocks at once), and the next sync
-// of any other file, the hand-over file's, then waits for the whole report to reach the disk.
-// Only a plain file of this user under one name is removed, and the new one gets its mode;
-// anything else (a link, a device, another user's file) is truncated and written as before.
+namespace {
+
+constexpr std::string_view ReportPartSuffix = ".part";
+constexpr std::string_view LastReportSuffix = ".old";
+
+// A file that a report may move and write over: a plain file of this user under one name.
+bool ownedPlainFile(const struct stat& file) {
+    return S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid == ::geteuid();
+}
+
+// The part of a report, opened for writing over: the file found under its name when it is one
+// the report may write over, else a new one in its place.
+int openReportPart(const std::string& part) {
+    struct stat found {};
+    if (::lstat(part.c_str(), &found) == 0 && !ownedPlainFile(found))
+        (void)fileSystem().unlink(part);
+    const int fd = fileSystem().open(part, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &found) == 0 && ownedPlainFile(found)) return fd;
+    (void)fileSystem().close(fd);
+    errno = EACCES;
+    return -1;
+}
+
+}  // namespace
+
+// An old report that is not a plain file of this user under one name (a link, a device,
+// another user's file) is truncated and written through, as a part could not take its place.
 int ReportFile::open(const std::string& path) {
     if (isOpen()) return dosErrorFromErrno(EBUSY);
     struct stat old {};
-    const bool replaced = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-                          old.st_nlink == 1 && old.st_uid == ::geteuid() &&
-                          fileSystem().unlink(path) == 0;
-    fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const bool found = ::lstat(path.c_str(), &old) == 0;
+    if (found && !ownedPlainFile(old)) {
+        fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
+    }
+    const std::string part = path + std::string(ReportPartSuffix);
+    const std::string last = path + std::string(LastReportSuffix);
+    // There is no report before the last one after a first run.
+    (void)fileSystem().rename(last, part);
+    if (found && fileSystem().rename(path, last) != 0) return dosErrorFromErrno(errno);
+    fd_ = openReportPart(part);
     if (fd_ < 0) return dosErrorFromErrno(errno);
-    if (replaced) (void)fileSystem().chmod(path, old.st_mode & 07777);
+    // The new report keeps the mode of the one it replaces.
+    if (found) (void)fileSystem().chmod(part, old.st_mode & 07777);
+    path_ = path;
     return 0;
 }
 
@@ -311,10 +343,22 @@ int ReportFile::write(std::string_view bytes) {
     return error == 0 ? 0 : dosErrorFromErrno(error);
 }
 
+// A part loses what is left of the report it was beyond the new one's end, and then takes the
+// report's name; a part that cannot be cut there keeps its own name, and the error is given.
 int ReportFile::close() {
     if (!isOpen()) return 0;
-    const int result = fileSystem().close(fd_) == 0 ? 0 : dosErrorFromErrno(errno);
+    int result = 0;
+    if (!path_.empty()) {
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || fileSystem().ftruncate(fd_, end) != 0) result = dosErrorFromErrno(errno);
+    }
+    if (fileSystem().close(fd_) != 0 && result == 0) result = dosErrorFromErrno(errno);
     fd_ = -1;
+    if (!path_.empty() && result == 0 &&
+        fileSystem().rename(path_ + std::string(ReportPartSuffix), path_) != 0) {
+        result = dosErrorFromErrno(errno);
+    }
+    path_.clear();
     return result;
 }
 

@@ -87,6 +87,12 @@ class PrintJob : public OutputChannel {
 
 // The report file of a screen run: a plain file, opened for output replacing an old one.
 // Errors are those of the disk (61 disk full, 70 write-protected, ...).
+//
+// The report is written under its name + ".part" and takes its name when it is closed, so that
+// the name never stands for a report half written, not even after a crash. The last report is
+// kept whole as name + ".old" for anyone still reading it, and the one before it becomes the
+// part and is written over where it lies: its pages are used again, where a new file would
+// free the old pages and take new ones, which is most of what writing a long report costs.
 class ReportFile : public OutputChannel {
   public:
     ReportFile() = default;
@@ -101,6 +107,7 @@ class ReportFile : public OutputChannel {
 
   private:
     int fd_ = -1;
+    std::string path_;  // the report's name while it is written as a part, else empty
 };
 
 // Opens the output that OutputName names: a print job when it is "LPT1:" (at the destination

@@ -361,6 +361,70 @@ TEST(ReportFile, AReaderOfTheOldReportKeepsItWhole) {
     EXPECT_EQ(contents(path), "new\r\n");
 }
 
+// Each run writes over the report before the last, which is cut at the new report's end; the
+// last one is kept whole beside it.
+TEST(ReportFile, EachRunWritesOverTheReportBeforeTheLastAndKeepsTheLastWhole) {
+    TestDirectory dir;
+    const std::string path = dir.path() + "/REPORT.001";
+    for (const std::string report : {"a long first report\r\n", "second\r\n", "3\r\n"}) {
+        const std::string last = std::filesystem::exists(path) ? contents(path) : "";
+        ReportFile file;
+        ASSERT_EQ(file.open(path), 0);
+        EXPECT_EQ(file.write(report), 0);
+        EXPECT_EQ(file.close(), 0);
+        EXPECT_EQ(contents(path), report);
+        if (!last.empty()) {
+            EXPECT_EQ(contents(path + ".old"), last);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    }
+}
+
+// A run that dies while writing leaves no half report under the report's name; the last one is
+// kept, and the next run writes a whole report.
+TEST(ReportFile, ARunThatDiesLeavesNoHalfReportUnderTheName) {
+    TestDirectory dir;
+    const std::string path = dir.path() + "/REPORT.001";
+    std::ofstream(path) << "the last report\r\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReportFile file;
+        if (file.open(path) != 0 || file.write("half a rep") != 0) ::_exit(1);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(contents(path + ".old"), "the last report\r\n");
+
+    ReportFile file;
+    ASSERT_EQ(file.open(path), 0);
+    EXPECT_EQ(file.write("whole\r\n"), 0);
+    EXPECT_EQ(file.close(), 0);
+    EXPECT_EQ(contents(path), "whole\r\n");
+}
+
+// A link left under the name of the last report or of the part is not written through.
+TEST(ReportFile, ALinkBesideTheReportIsNotWrittenThrough) {
+    TestDirectory dir;
+    const std::string path = dir.path() + "/REPORT.001";
+    const std::string target = dir.path() + "/elsewhere";
+    std::ofstream(target) << "not a report\n";
+    for (const std::string& beside : {path + ".old", path + ".part"}) {
+        ASSERT_EQ(::symlink(target.c_str(), beside.c_str()), 0);
+        ReportFile file;
+        ASSERT_EQ(file.open(path), 0) << beside;
+        EXPECT_EQ(file.write("new\r\n"), 0);
+        EXPECT_EQ(file.close(), 0);
+        EXPECT_EQ(contents(path), "new\r\n");
+        EXPECT_EQ(contents(target), "not a report\n") << beside;
+        std::filesystem::remove(path + ".old");
+        std::filesystem::remove(path);
+    }
+}
+
 // An old report that is a link is written through, as before; a plain one replaced keeps its
 // permissions.
 TEST(ReportFile, ALinkIsWrittenThroughAndAPlainReportKeepsItsMode) {
