@@ -51,7 +51,9 @@ double powerOfTen(int decimals) {
 uint64_t roundedInteger(double magnitude, double scale, double scaled) {
     uint64_t n = static_cast<uint64_t>(scaled);
     const double fraction = scaled - static_cast<double>(n);
-    if (fraction > 0.5 || (fraction == 0.5 && std::fma(magnitude, scale, -scaled) >= 0)) ++n;
+    // Counted rather than branched on: the fractions of amounts fall either side of a half alike.
+    n += static_cast<uint64_t>(fraction > 0.5);
+    if (fraction == 0.5 && std::fma(magnitude, scale, -scaled) >= 0) ++n;
     return n;
 }
 

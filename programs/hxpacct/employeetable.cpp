@@ -12,13 +12,21 @@ uint64_t EmployeeTable::leadOf(std::string_view code) {
     return lead;
 }
 
+// The search halves the table without branching on each comparison, whose outcome a random
+// employee makes unforeseeable.
 int EmployeeTable::slotOf(std::string_view code) {
     const uint64_t lead = leadOf(code);
-    const auto place =
-        std::lower_bound(entries_.begin(), entries_.end(), code,
-                         [lead](const Entry& entry, std::string_view wanted) {
-                             return entry.lead != lead ? entry.lead < lead : entry.code < wanted;
-                         });
+    const auto before = [lead, code](const Entry& entry) {
+        return (entry.lead < lead) | (entry.lead == lead && entry.code < code);
+    };
+    auto place = entries_.begin();
+    for (size_t length = entries_.size(); length > 1;) {
+        const size_t half = length / 2;
+        place += static_cast<std::ptrdiff_t>(before(place[static_cast<std::ptrdiff_t>(half) - 1]) *
+                                             half);
+        length -= half;
+    }
+    if (place != entries_.end() && before(*place)) ++place;
     if (place != entries_.end() && place->code == code) return place->slot;
     const int slot = count() + 1;
     const auto placed = entries_.insert(place, Entry{lead, std::string(code), slot});
