@@ -332,6 +332,11 @@ int16_t FilePair::read(int key, Lookup lookup) {
         if (found) {
             applyDeferredVersion(*found);
             take(*found);
+            // A walk under the pair's lock reads the held blocks.
+            if (pass_ || group_) {
+                if (const std::optional<long> next = index_.slotWalkedNext())
+                    heldSlots_.prefetch(data_, *next);
+            }
             // Walks go from the key of the record read: a slot whose bytes do not carry the
             // key the index holds would send them round in circles or past records.
             if (found->indexKey && !holdsKey(definition(), key, buffer_, *found->indexKey))

@@ -42,6 +42,18 @@ void HeldSlots::read(const DataFile& file, long slot, std::string& image) {
     copyInto(image, std::string_view(bytes).substr(at, length));
 }
 
+void HeldSlots::prefetch(const DataFile& file, long slot) const {
+    const long perBlock = slotsPerBlock(file);
+    const size_t length = static_cast<size_t>(file.recordLength());
+    const std::ldiv_t place = std::ldiv(slot - 1, perBlock);
+    const auto held = blocks_.find(place.quot);
+    if (held == blocks_.end()) return;
+    const size_t at = static_cast<size_t>(place.rem) * length;
+    if (at + length > held->second.size()) return;
+    __builtin_prefetch(held->second.data() + at);
+    __builtin_prefetch(held->second.data() + at + length - 1);
+}
+
 void HeldSlots::write(DataFile& file, const SlotImages::InSlotOrder& images) {
     const long perBlock = slotsPerBlock(file);
     const size_t length = static_cast<size_t>(file.recordLength());

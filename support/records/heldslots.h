@@ -28,6 +28,10 @@ class HeldSlots {
     // The slot's bytes, read with its block from the file when not known yet; throws 230 for
     // a slot beyond the end.
     void read(const DataFile& file, long slot, std::string& image);
+    // Starts bringing the slot's bytes into the processor's cache when its block is held, so
+    // that a walk finds the record it reads next there: the slots of a walk along a key lie
+    // anywhere in the file.
+    void prefetch(const DataFile& file, long slot) const;
 
     // Puts the images in the file, slot by slot order, one write for each block they touch
     // (the block's other slots written again as they stand), and keeps the blocks current.

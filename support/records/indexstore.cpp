@@ -414,6 +414,11 @@ bool IndexStore::walksOn(int key, long slot) {
            walk_.statement == &walkOf(keys_.at(static_cast<size_t>(key)));
 }
 
+std::optional<long> IndexStore::slotWalkedNext() const {
+    if (!walk_.statement || walk_.next >= walk_.count) return std::nullopt;
+    return walk_.ahead[walk_.next].first;
+}
+
 std::optional<FoundRecord> IndexStore::stepWalk() {
     if (walk_.slotsOnly) return stepWalkAhead();
     Statement& walk = *walk_.statement;

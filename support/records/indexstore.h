@@ -103,6 +103,8 @@ class IndexStore {
     // change and every end of the transaction ends the walk, so the record there is the one the
     // walk found.
     bool walksOn(int key, long slot);
+    // The slot the walk gives next, when it has read that far ahead.
+    std::optional<long> slotWalkedNext() const;
 
     std::optional<long> holderOfKey0(const std::string& keyBytes);
     void insertKey(int key, const std::string& keyBytes, long slot);
