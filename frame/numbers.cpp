@@ -162,10 +162,23 @@ std::optional<double> plainNumberOf(std::string_view text) {
     if (c != end && (*c == '-' || *c == '+')) ++c;
     uint64_t digits = 0;
     int count = 0, decimals = -1;
+    const auto readDigits = [&] {
+        for (; c != end && isDigit(*c); ++c, ++count)
+            digits = digits * 10 + static_cast<uint64_t>(*c - '0');
+    };
+    // An amount as the files hold it, digits with a point among them, is read by these two
+    // steps; what follows it (blanks, or more of it after a blank) by the loop after them.
+    readDigits();
+    if (c != end && *c == '.') {
+        ++c;
+        const int whole = count;
+        readDigits();
+        decimals = count - whole;
+    }
     for (; c != end; ++c) {
         const char here = *c;
         if (isDigit(here)) {
-            if (++count > 15) return std::nullopt;
+            ++count;
             digits = digits * 10 + static_cast<uint64_t>(here - '0');
             decimals += decimals >= 0;
         } else if (here == '.' && decimals < 0) {
@@ -177,6 +190,7 @@ std::optional<double> plainNumberOf(std::string_view text) {
             break;
         }
     }
+    if (count > 15) return std::nullopt;
     if (digits == 0) return 0.0;
     const double value = static_cast<double>(digits) / Powers[std::max(decimals, 0)];
     return negative ? -value : value;
