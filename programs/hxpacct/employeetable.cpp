@@ -12,6 +12,16 @@ uint64_t EmployeeTable::leadOf(std::string_view code) {
     return lead;
 }
 
+namespace {
+
+// Two codes with the same first eight characters as one number: the same code when they are
+// as long and no longer than eight characters.
+bool sameCode(std::string_view held, std::string_view code) {
+    return held.size() == code.size() && (code.size() <= sizeof(uint64_t) || held == code);
+}
+
+}  // namespace
+
 // The search halves the table without branching on each comparison, whose outcome a random
 // employee makes unforeseeable.
 int EmployeeTable::slotOf(std::string_view code) {
@@ -27,7 +37,8 @@ int EmployeeTable::slotOf(std::string_view code) {
         length -= half;
     }
     if (place != entries_.end() && before(*place)) ++place;
-    if (place != entries_.end() && place->code == code) return place->slot;
+    if (place != entries_.end() && place->lead == lead && sameCode(place->code, code))
+        return place->slot;
     const int slot = count() + 1;
     const auto placed = entries_.insert(place, Entry{lead, std::string(code), slot});
     codes_.emplace_back(code);
