@@ -411,7 +411,7 @@ bool ClientReport::printTotalsBlock(Section section) {
 
 bool ClientReport::printEmployeeLines(Section section) {
     const SectionSums& sums = section == Section::Client ? clientByEmployee_ : jobByEmployee_;
-    for (int slot : employees_.inCodeOrder(sums.usedIndexes())) {
+    for (int slot : employees_.inCodeOrder(sums.indexesAsAdded())) {
         const Figures& line = sums.at(slot);
         if (!(std::fabs(line.monthHours) + std::fabs(line.yearHours) > 0.005f)) continue;
         if (!roomFor(1, section)) return false;

@@ -32,6 +32,8 @@ class SectionSums {
     const Figures& at(int index) const { return sums_[static_cast<size_t>(index)]; }
     // The indexes added to since the last clearing, in ascending order.
     std::vector<int> usedIndexes() const;
+    // The same in the order they were first added to.
+    const std::vector<int>& indexesAsAdded() const { return usedIndexes_; }
     void clear();
 
   private:
