@@ -335,14 +335,19 @@ TEST_F(InjectedFaults, ReportFileErrorsAreThoseOfTheDisk) {
     }
 }
 
+// One run's report written whole to the report file at the path.
+void writeReport(const std::string& path, const std::string& report) {
+    ReportFile file;
+    ASSERT_EQ(file.open(path), 0) << path;
+    EXPECT_EQ(file.write(report), 0);
+    EXPECT_EQ(file.close(), 0);
+}
+
 TEST(ReportFile, ReplacesAnOldReport) {
     TestDirectory dir;
     const std::string path = dir.path() + "/REPORT.001";
     std::ofstream(path) << "an old and longer report\n";
-    ReportFile file;
-    ASSERT_EQ(file.open(path), 0);
-    EXPECT_EQ(file.write("new\r\n"), 0);
-    EXPECT_EQ(file.close(), 0);
+    writeReport(path, "new\r\n");
     EXPECT_EQ(contents(path), "new\r\n");
 }
 
@@ -351,10 +356,7 @@ TEST(ReportFile, AReaderOfTheOldReportKeepsItWhole) {
     const std::string path = dir.path() + "/REPORT.001";
     std::ofstream(path) << "the old report\n";
     std::ifstream reader(path);
-    ReportFile file;
-    ASSERT_EQ(file.open(path), 0);
-    EXPECT_EQ(file.write("new\r\n"), 0);
-    EXPECT_EQ(file.close(), 0);
+    writeReport(path, "new\r\n");
     std::string line;
     std::getline(reader, line);
     EXPECT_EQ(line, "the old report");
@@ -368,10 +370,7 @@ TEST(ReportFile, EachRunWritesOverTheReportBeforeTheLastAndKeepsTheLastWhole) {
     const std::string path = dir.path() + "/REPORT.001";
     for (const std::string report : {"a long first report\r\n", "second\r\n", "3\r\n"}) {
         const std::string last = std::filesystem::exists(path) ? contents(path) : "";
-        ReportFile file;
-        ASSERT_EQ(file.open(path), 0);
-        EXPECT_EQ(file.write(report), 0);
-        EXPECT_EQ(file.close(), 0);
+        writeReport(path, report);
         EXPECT_EQ(contents(path), report);
         if (!last.empty()) {
             EXPECT_EQ(contents(path + ".old"), last);
@@ -399,10 +398,7 @@ TEST(ReportFile, ARunThatDiesLeavesNoHalfReportUnderTheName) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(contents(path + ".old"), "the last report\r\n");
 
-    ReportFile file;
-    ASSERT_EQ(file.open(path), 0);
-    EXPECT_EQ(file.write("whole\r\n"), 0);
-    EXPECT_EQ(file.close(), 0);
+    writeReport(path, "whole\r\n");
     EXPECT_EQ(contents(path), "whole\r\n");
 }
 
@@ -414,10 +410,7 @@ TEST(ReportFile, ALinkBesideTheReportIsNotWrittenThrough) {
     std::ofstream(target) << "not a report\n";
     for (const std::string& beside : {path + ".old", path + ".part"}) {
         ASSERT_EQ(::symlink(target.c_str(), beside.c_str()), 0);
-        ReportFile file;
-        ASSERT_EQ(file.open(path), 0) << beside;
-        EXPECT_EQ(file.write("new\r\n"), 0);
-        EXPECT_EQ(file.close(), 0);
+        writeReport(path, "new\r\n");
         EXPECT_EQ(contents(path), "new\r\n");
         EXPECT_EQ(contents(target), "not a report\n") << beside;
         std::filesystem::remove(path + ".old");
@@ -437,10 +430,7 @@ TEST(ReportFile, ALinkIsWrittenThroughAndAPlainReportKeepsItsMode) {
     std::ofstream(plain) << "the old report\n";
     ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
     for (const std::string& path : {link, plain}) {
-        ReportFile file;
-        ASSERT_EQ(file.open(path), 0) << path;
-        EXPECT_EQ(file.write("new\r\n"), 0);
-        EXPECT_EQ(file.close(), 0);
+        writeReport(path, "new\r\n");
     }
     struct stat seen {};
     ASSERT_EQ(::lstat(link.c_str(), &seen), 0);
