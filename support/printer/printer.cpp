@@ -326,8 +326,10 @@ int ReportFile::open(const std::string& path) {
     }
     const std::string part = path + std::string(ReportPartSuffix);
     const std::string last = path + std::string(LastReportSuffix);
-    // There is no report before the last one after a first run.
-    (void)fileSystem().rename(last, part);
+    // The report before the last, when there is one that may be written over, becomes the part.
+    struct stat previous {};
+    if (::lstat(last.c_str(), &previous) == 0 && ownedPlainFile(previous))
+        (void)fileSystem().rename(last, part);
     if (found && fileSystem().rename(path, last) != 0) return dosErrorFromErrno(errno);
     fd_ = openReportPart(part);
     if (fd_ < 0) return dosErrorFromErrno(errno);
