@@ -1,6 +1,8 @@
 // The report output frame.
 #include "report/reportframe.h"
 
+#include <array>
+
 #include "report/headings.h"
 #include "report/mask.h"
 #include "support/clock.h"
@@ -43,8 +45,13 @@ void ReportFrame::printPageHeading() {
     if (state.PageNumber > 0) output.text(state.PageEjectText);
     output.line(state.PageStartText);
     ++state.PageNumber;
-    output.line(formatMask(state.HeadingLine1,
-                           {state.DateText, state.TimeText, static_cast<int>(state.PageNumber)}));
+    if (headingMaskText_ != state.HeadingLine1) {
+        headingMask_ = CompiledMask(state.HeadingLine1);
+        headingMaskText_ = state.HeadingLine1;
+    }
+    const std::array<MaskValue, 3> values{state.DateText, state.TimeText,
+                                          static_cast<int>(state.PageNumber)};
+    output.lineMadeBy([&](std::string& line) { headingMask_.appendTo(line, values); });
     output.line(state.HeadingLine2);
     if (printOwnHeading) printOwnHeading();
     state.LineCount = headingCount;

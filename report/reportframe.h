@@ -9,6 +9,7 @@
 
 #include "frame/program.h"
 #include "frame/recordfile.h"
+#include "report/mask.h"
 #include "report/reportoutput.h"
 #include "report/reportstate.h"
 
@@ -61,6 +62,10 @@ class ReportFrame {
 
   private:
     Program& program_;
+    // The first heading line's mask, compiled once for every page, and the text it was
+    // compiled from.
+    std::string headingMaskText_;
+    CompiledMask headingMask_{""};
 };
 
 // The program that runs after a report, by the report's outcome. NextProgram is set to the
