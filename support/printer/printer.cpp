@@ -314,29 +314,31 @@ int openReportPart(const std::string& part) {
 
 }  // namespace
 
-// An old report that is not a plain file of this user under one name (a link, a device,
-// another user's file) is truncated and written through, as a part could not take its place.
 int ReportFile::open(const std::string& path) {
     if (isOpen()) return dosErrorFromErrno(EBUSY);
     struct stat old {};
     const bool found = ::lstat(path.c_str(), &old) == 0;
-    if (found && !ownedPlainFile(old)) {
-        fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
+    if (!found || ownedPlainFile(old)) {
+        const std::string part = path + std::string(ReportPartSuffix);
+        const std::string last = path + std::string(LastReportSuffix);
+        // The report before the last, when there is one that may be written over, becomes the
+        // part.
+        struct stat previous {};
+        if (::lstat(last.c_str(), &previous) == 0 && ownedPlainFile(previous))
+            (void)fileSystem().rename(last, part);
+        if (!found || fileSystem().rename(path, last) == 0) {
+            fd_ = openReportPart(part);
+            if (fd_ < 0) return dosErrorFromErrno(errno);
+            // The new report keeps the mode of the one it replaces.
+            if (found) (void)fileSystem().chmod(part, old.st_mode & 07777);
+            path_ = path;
+            return 0;
+        }
     }
-    const std::string part = path + std::string(ReportPartSuffix);
-    const std::string last = path + std::string(LastReportSuffix);
-    // The report before the last, when there is one that may be written over, becomes the part.
-    struct stat previous {};
-    if (::lstat(last.c_str(), &previous) == 0 && ownedPlainFile(previous))
-        (void)fileSystem().rename(last, part);
-    if (found && fileSystem().rename(path, last) != 0) return dosErrorFromErrno(errno);
-    fd_ = openReportPart(part);
-    if (fd_ < 0) return dosErrorFromErrno(errno);
-    // The new report keeps the mode of the one it replaces.
-    if (found) (void)fileSystem().chmod(part, old.st_mode & 07777);
-    path_ = path;
-    return 0;
+    // An old report that a part cannot take the place of (a link, a device, another user's
+    // file, one in a folder that refuses to rename it) is truncated and written through.
+    fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
 }
 
 int ReportFile::write(std::string_view bytes) {

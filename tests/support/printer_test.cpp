@@ -252,11 +252,19 @@ TEST(PrintJob, CommandThatStopsReadingIsAFaultNotTheEndOfTheProgram) {
     EXPECT_FALSE(job.isOpen());
 }
 
-// A file system whose writes or opens fail with a given errno.
+// A file system whose writes, opens or renames fail with a given errno.
 class FailingFileSystem : public FileSystem {
   public:
     int failOpen = 0;
     int failWrite = 0;
+    int failRename = 0;
+    int rename(const std::string& from, const std::string& to) override {
+        if (failRename) {
+            errno = failRename;
+            return -1;
+        }
+        return FileSystem::rename(from, to);
+    }
     int open(const std::string& path, int flags, mode_t mode) override {
         if (failOpen && (flags & O_DIRECTORY) == 0) {
             errno = failOpen;
@@ -341,6 +349,16 @@ void writeReport(const std::string& path, const std::string& report) {
     ASSERT_EQ(file.open(path), 0) << path;
     EXPECT_EQ(file.write(report), 0);
     EXPECT_EQ(file.close(), 0);
+}
+
+// A folder that lets the report be written but not renamed has it written through.
+TEST_F(InjectedFaults, AReportThatCannotBeRenamedIsWrittenThrough) {
+    const std::string path = dir.path() + "/REPORT.001";
+    std::ofstream(path) << "an old and longer report\n";
+    failing.failRename = EACCES;
+    writeReport(path, "new\r\n");
+    EXPECT_EQ(contents(path), "new\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
 TEST(ReportFile, ReplacesAnOldReport) {
