@@ -50,9 +50,8 @@ void ReportOutput::text(std::string_view text) {
 }
 
 void ReportOutput::send(std::string_view bytes, std::string_view lineEnd) {
-    // Most text has no line end in it and fits the line: it goes on as it is.
-    if (column_ + bytes.size() <= static_cast<size_t>(ReportLineWidth) &&
-        lineEndIn(bytes) == bytes.size()) {
+    // Most text goes on as it is.
+    if (fitsTheLine(bytes)) {
         pending_.append(bytes);
         column_ += static_cast<int>(bytes.size());
         bytes = {};
@@ -79,12 +78,16 @@ void ReportOutput::end(std::string_view lineEnd) {
     if (printer_ || pending_.size() >= ReportFileBlock) flush();
 }
 
+bool ReportOutput::fitsTheLine(std::string_view text) const {
+    return column_ + text.size() <= static_cast<size_t>(ReportLineWidth) &&
+           lineEndIn(text) == text.size();
+}
+
 // A line made in place goes out as it stands when it has no line end and fits the width;
 // otherwise it is taken out of the buffer and sent piece by piece.
 void ReportOutput::sendMadeLine(size_t start) {
     const std::string_view made = std::string_view(pending_).substr(start);
-    if (column_ + made.size() <= static_cast<size_t>(ReportLineWidth) &&
-        lineEndIn(made) == made.size()) {
+    if (fitsTheLine(made)) {
         end("\r\n");
         return;
     }

@@ -69,7 +69,10 @@ class ReportOutput {
     void send(std::string_view bytes, std::string_view lineEnd = {});
     void appendWithinWidth(std::string_view text);  // text without line ends
     void sendMadeLine(size_t start);  // the text made at the buffer's end from `start` on
+    // The line end after the bytes of a step, and the step's output sent when it is due.
     void end(std::string_view lineEnd);
+    // Whether the text has no line end in it and fits in the rest of the line.
+    bool fitsTheLine(std::string_view text) const;
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.
     void flush();
