@@ -26,6 +26,10 @@ constexpr const char* EnlargeNotice = "Please enlarge the window to 80 x 25";
 constexpr int EscDelayMilliseconds = 25;
 // A read that never waits draws at most this often.
 constexpr auto DrawInterval = std::chrono::milliseconds(40);
+// A read that never waits asks the terminal again this long after it found nothing: a key typed
+// meanwhile is one typed a moment later, and a job that checks the keyboard after every record
+// is not slowed by a system call for each.
+constexpr auto EmptyPollInterval = std::chrono::milliseconds(1);
 constexpr int FreshDumpSeconds = 10;
 
 // DOS colour numbers (black, blue, green, cyan, red, magenta, brown, grey) in curses numbering.
@@ -277,7 +281,10 @@ std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
     if (ended_) return "";
     // A job that checks the keyboard after every record is not slowed by drawing each record;
     // a read that waits shows everything first.
-    if (kind != ReadKind::Now || Clock::now() - lastDraw_ >= DrawInterval) draw();
+    const Clock::time_point now = Clock::now();
+    if (kind != ReadKind::Now || now - lastDraw_ >= DrawInterval) draw();
+    if (kind == ReadKind::Now && pending_.empty() && now - lastEmptyPoll_ < EmptyPollInterval)
+        return "";
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         while (!pending_.empty()) {
@@ -299,7 +306,11 @@ std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
         }
         if (c == ERR) {
             if (kind == ReadKind::UntilKey) continue;  // interrupted by a signal
-            if (kind == ReadKind::Now || Clock::now() >= deadline) return "";
+            if (kind == ReadKind::Now) {
+                lastEmptyPoll_ = Clock::now();
+                return "";
+            }
+            if (Clock::now() >= deadline) return "";
             continue;
         }
         pending_ += static_cast<char>(c);

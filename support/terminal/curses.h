@@ -66,6 +66,8 @@ class CursesTerminal : public TerminalBackend {
     int shownCursorMode_ = -1;
     unsigned long long shownGeneration_ = ~0ULL;
     Clock::time_point lastDraw_{};
+    // When a read that never waits last found the keyboard empty.
+    Clock::time_point lastEmptyPoll_{};
 };
 
 }  // namespace velmo
