@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/kit/scenario.h"
+#include "tests/kit/tmux.h"
 
 namespace velmo {
 namespace {
@@ -84,6 +85,26 @@ TEST(ReportFrame, NothingReportedPrintsTheNoRecordsLineAndStillTheLastGroup) {
     EXPECT_EQ(scenario.reportFile(), pageHeading(1) +
                                          "***** THERE ARE NO RECORDS TO PRINT *****\r\n"
                                          "LAST GROUP\r\n<END>\f\r\n");
+}
+
+// On a real terminal Esc typed while the report prints stops it there too, however often the
+// report asks the keyboard.
+TEST(ReportFrame, EscTypedOnARealTerminalWhilePrintingStopsTheReport) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string lines = "20000000";
+    FrameScenario scenario("lines=" + lines + " screen");
+    const std::string status = scenario.folder() + "/status";
+    TmuxSession tmux(scenario.folder());
+    tmux.start("env -u VELMO_KEYS VELMO_HANDOVER=" + scenario.handOverPath() +
+               " VELMO_TERMINAL=curses VELMO_CHAIN=stop " + Program + "; echo $? >" + status);
+    tmux.awaitText("Press <F10> to suspend printing.");
+    tmux.sendKey("Escape");
+    for (int i = 0; i < 1500 && !std::filesystem::exists(status); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(readFile(status), "0\n");
+    const std::string report = scenario.reportFile();
+    EXPECT_NE(report.find("*****  PRINTING TERMINATED BY THE OPERATOR *****"), std::string::npos);
+    EXPECT_EQ(report.find("LINE " + lines + "\r\n"), std::string::npos);
 }
 
 TEST(ReportFrame, LineLongerThanTheOutputWidthGoesOnInANewLine) {
