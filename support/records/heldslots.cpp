@@ -31,47 +31,47 @@ std::string& HeldSlots::block(const DataFile& file, long number) {
     return at->second;
 }
 
+HeldSlots::Place HeldSlots::placeOf(const DataFile& file, long slot) const {
+    const std::ldiv_t place = std::ldiv(slot - 1, slotsPerBlock(file));
+    return {place.quot, static_cast<size_t>(place.rem) * static_cast<size_t>(file.recordLength())};
+}
+
 void HeldSlots::read(const DataFile& file, long slot, std::string& image) {
-    const long perBlock = slotsPerBlock(file);
     const size_t length = static_cast<size_t>(file.recordLength());
-    const std::ldiv_t place = std::ldiv(slot - 1, perBlock);
-    const std::string& bytes = block(file, place.quot);
-    const size_t at = static_cast<size_t>(place.rem) * length;
-    if (at + length > bytes.size())
+    const Place place = placeOf(file, slot);
+    const std::string& bytes = block(file, place.block);
+    if (place.at + length > bytes.size())
         throwDamaged(file.path() + ": record " + std::to_string(slot) + " is missing");
-    copyInto(image, std::string_view(bytes).substr(at, length));
+    copyInto(image, std::string_view(bytes).substr(place.at, length));
 }
 
 void HeldSlots::prefetch(const DataFile& file, long slot) const {
-    const long perBlock = slotsPerBlock(file);
     const size_t length = static_cast<size_t>(file.recordLength());
-    const std::ldiv_t place = std::ldiv(slot - 1, perBlock);
-    const auto held = blocks_.find(place.quot);
-    if (held == blocks_.end()) return;
-    const size_t at = static_cast<size_t>(place.rem) * length;
-    if (at + length > held->second.size()) return;
-    __builtin_prefetch(held->second.data() + at);
-    __builtin_prefetch(held->second.data() + at + length - 1);
+    const Place place = placeOf(file, slot);
+    const auto held = blocks_.find(place.block);
+    if (held == blocks_.end() || place.at + length > held->second.size()) return;
+    __builtin_prefetch(held->second.data() + place.at);
+    __builtin_prefetch(held->second.data() + place.at + length - 1);
 }
 
 void HeldSlots::write(DataFile& file, const SlotImages::InSlotOrder& images) {
-    const long perBlock = slotsPerBlock(file);
     const size_t length = static_cast<size_t>(file.recordLength());
     for (auto image = images.begin(); image != images.end();) {
-        const long number = (image->first - 1) / perBlock;
+        const long number = placeOf(file, image->first).block;
         std::string& bytes = block(file, number);
         // The block's images, in slot order; a slot past the block's end adds to it (a new
         // record after the last), so the block stays one run of the file.
-        for (; image != images.end() && (image->first - 1) / perBlock == number; ++image) {
-            const size_t at = static_cast<size_t>((image->first - 1) % perBlock) * length;
-            if (at > bytes.size()) {
+        for (; image != images.end(); ++image) {
+            const Place place = placeOf(file, image->first);
+            if (place.block != number) break;
+            if (place.at > bytes.size()) {
                 file.writeSlot(image->first, image->second);
                 continue;
             }
-            if (at == bytes.size()) bytes.resize(at + length);
-            bytes.replace(at, length, image->second);
+            if (place.at == bytes.size()) bytes.resize(place.at + length);
+            bytes.replace(place.at, length, image->second);
         }
-        file.writeSlot(number * perBlock + 1, bytes);
+        file.writeSlot(number * slotsPerBlock(file) + 1, bytes);
     }
 }
 

@@ -40,6 +40,12 @@ class HeldSlots {
   private:
     static constexpr size_t BlockBytes = 16384;
     long slotsPerBlock(const DataFile& file) const;
+    // Where a slot's bytes lie: the number of its block, and its offset in the block.
+    struct Place {
+        long block;
+        size_t at;
+    };
+    Place placeOf(const DataFile& file, long slot) const;
     // The block holding the slot, read from the file when not known yet (shorter at the end).
     std::string& block(const DataFile& file, long number);
 
