@@ -12,18 +12,6 @@
 
 namespace velmo {
 
-namespace {
-// The lock byte: far beyond any length a data file can reach, so it never covers data.
-constexpr off_t LockOffset = off_t{1} << 62;
-// The turnstile beside it: a process that finds the lock busy waits for it holding the
-// turnstile (shared), and one that takes the lock again and again without a pause (a group of
-// writes after a group, a read pass after a pass) first passes the turnstile (exclusive), so
-// that waiters get their turn.
-constexpr off_t TurnstileOffset = LockOffset + 1;
-// The hold, beside both.
-constexpr off_t HoldOffset = LockOffset + 2;
-}  // namespace
-
 DataFile::~DataFile() {
     close();
 }

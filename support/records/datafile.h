@@ -12,6 +12,16 @@ namespace velmo {
 
 class DataFile {
   public:
+    // The lock byte: far beyond any length a data file can reach, so it never covers data.
+    static constexpr off_t LockOffset = off_t{1} << 62;
+    // The turnstile beside it: a process that finds the lock busy waits for it holding the
+    // turnstile (shared), and one that takes the lock again and again without a pause (a group
+    // of writes after a group, a read pass after a pass) first passes the turnstile
+    // (exclusive), so that waiters get their turn.
+    static constexpr off_t TurnstileOffset = LockOffset + 1;
+    // The hold, beside both.
+    static constexpr off_t HoldOffset = LockOffset + 2;
+
     DataFile() = default;
     ~DataFile();
     DataFile(const DataFile&) = delete;

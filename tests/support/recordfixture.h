@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "support/records/datafile.h"
 #include "support/records/keydefinition.h"
 #include "support/records/recordservice.h"
 #include "tests/support/stations.h"
@@ -110,27 +114,19 @@ class SharedFileTest : public ::testing::Test {
     }
     TestPair station() { return TestPair(dir.path(), "SHARED"); }
 
-    // Another station that, once `started` says so, rewrites the last of `records` records
-    // with `text` after its key and says on `done` when its write has gone through.
-    // With `found`, it says there when it has opened the file ('o') and when its find has gone
-    // through, before it rewrites ('f').
-    pid_t startLastRecordWriter(int records, Pipe& started, Pipe& done, const std::string& text,
-                                Pipe* found = nullptr) {
-        const pid_t other = startStation([&] {
-            done.closeRead();
-            TestPair file = station();
-            file.open();
-            if (found) found->send('o');
-            if (started.receive() != 's') return 10;
-            if (file.find(numberedKey(records - 1)) != 0) return 11;
-            if (found) found->send('f');
-            file.set(numberedKey(records - 1) + text);
-            if (file.ok(op::Rewrite) != 0) return 12;
-            done.send('d');
-            return 0;
-        });
-        done.closeWrite();
-        return other;
+    // True while another process waits for the lock of the shared file: a process that finds
+    // the lock busy holds the turnstile beside it until it has the lock.
+    bool aStationWaitsForTheLock() const {
+        const int fd = ::open((dir.path() + "/SHARED.DAT").c_str(), O_RDONLY);
+        struct flock query {};
+        query.l_type = F_WRLCK;
+        query.l_whence = SEEK_SET;
+        query.l_start = DataFile::TurnstileOffset;
+        query.l_len = 1;
+        const bool waits = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &query) == 0 &&
+                           query.l_type != F_UNLCK;
+        if (fd >= 0) ::close(fd);
+        return waits;
     }
 
     TestDirectory dir;

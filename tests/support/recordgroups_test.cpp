@@ -227,37 +227,90 @@ TEST_F(GroupedPass, GroupEndsAtTheFirstOperationAfterItsTime) {
     EXPECT_EQ(stationResult(other), 0);
 }
 
-// The other station rewrites the pass's last record while the pass runs: its write waits for
-// the end of a group, not of the pass, and the pass then rewrites that record on top of it.
-TEST_F(GroupedPass, AnotherStationsWriteWaitsAboutOneGroup) {
+// The other station rewrites a record while a pass of grouped rewrites runs: its rewrite, seen
+// waiting for the lock, gets in at the end of that group, not of the pass, and the pass then
+// rewrites that record on top of it. (Its find came before the pass: a find that waits for a
+// group is the next test's.)
+TEST_F(GroupedPass, AnotherStationsWriteGetsInAtTheEndOfTheGroup) {
     constexpr int Records = 6 * FilePair::MaxGroupWrites;
+    // Read after the second group's first write at the latest. (The record that the first
+    // group's end leaves next is read outside any group, possibly before the other station
+    // takes the lock.)
+    constexpr int Rewritten = FilePair::MaxGroupWrites + 1;
     fill(Records);
-    Pipe started, done;
-    const pid_t other = startLastRecordWriter(Records, started, done, "    other");
+    Pipe started, found, done;
+    const pid_t other = startStation([&] {
+        done.closeRead();
+        TestPair file = station();
+        file.open();
+        if (file.find(numberedKey(Rewritten)) != 0) return 11;
+        found.send('f');
+        if (started.receive() != 's') return 10;
+        file.set(numberedKey(Rewritten) + "    other");
+        if (file.ok(op::Rewrite) != 0) return 12;
+        done.send('d');
+        return 0;
+    });
+    done.closeWrite();
+    ASSERT_EQ(found.receive(), 'f');
     TestPair file = groupedStation();
     file.open();
-    int startedAt = -1, doneAt = -1;
     int written = 0;
     for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
         file.buffer().replace(4, 4, "pass");
         ASSERT_EQ(file.ok(op::Rewrite), 0);
-        ++written;
-        if (written == 1) {
+        if (++written == 1) {
+            // The group holds the lock from here until it ends.
             started.send('s');
-            startedAt = written;
+            ASSERT_TRUE(eventually([&] { return aStationWaitsForTheLock(); }))
+                << "the other station's rewrite never came to wait for the lock";
         }
-        if (doneAt < 0 && arrived(done)) doneAt = written;
     }
     file.run(op::Close);
-    ASSERT_EQ(stationResult(other), 0);
-    ASSERT_GE(doneAt, 0) << "the other station's write waited for the whole pass";
-    // Its find and its rewrite each wait for at most one group's end.
-    EXPECT_LE(doneAt - startedAt, 3 * FilePair::MaxGroupWrites);
+    // 12: its rewrite answered 80, the pass having rewritten the record before it got in.
+    ASSERT_EQ(stationResult(other), 0) << "the other station's write waited beyond the group";
+    EXPECT_EQ(done.receive(), 'd');
     TestPair again = station();
     again.open();
-    ASSERT_EQ(again.find(numberedKey(Records - 1)), 0);
-    EXPECT_EQ(again.record().substr(0, 13), numberedKey(Records - 1) + "passother");
+    ASSERT_EQ(again.find(numberedKey(Rewritten)), 0);
+    EXPECT_EQ(again.record().substr(0, 13), numberedKey(Rewritten) + "passother")
+        << "the other station's write waited beyond the group";
     EXPECT_TRUE(checkFilePair(again.base()).empty());
+}
+
+// A find of another station that meets a group of grouped rewrites waits for that group's end
+// only: the pass's next group begins after the find, so the find reads a record that the first
+// group cannot have reached as it was before the pass.
+TEST_F(GroupedPass, AnotherStationsFindWaitsForTheEndOfTheGroup) {
+    constexpr int Records = 4 * FilePair::MaxGroupWrites;
+    constexpr int Found = FilePair::MaxGroupWrites;  // beyond the first group's reach
+    fill(Records);
+    Pipe opened, started, found;
+    const pid_t other = startStation([&] {
+        TestPair file = station();
+        file.open();
+        opened.send('o');
+        if (started.receive() != 's') return 10;
+        if (file.find(numberedKey(Found)) != 0) return 11;
+        found.send(file.record().substr(4, 4) == "pass" ? 'p' : 'b');
+        return 0;
+    });
+    ASSERT_EQ(opened.receive(), 'o');
+    TestPair file = groupedStation();
+    file.open();
+    int written = 0;
+    for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
+        file.buffer().replace(4, 4, "pass");
+        ASSERT_EQ(file.ok(op::Rewrite), 0);
+        if (++written == 1) {
+            started.send('s');
+            ASSERT_TRUE(eventually([&] { return aStationWaitsForTheLock(); }))
+                << "the other station's find never came to wait for the lock";
+        }
+    }
+    file.run(op::Close);
+    EXPECT_EQ(found.receive(), 'b') << "the other station's find waited beyond the group";
+    ASSERT_EQ(stationResult(other), 0);
 }
 
 // The file's contents: key -> record text.

@@ -27,40 +27,61 @@ class ReadPasses : public SharedFileTest {
         RecordService::get().requestReadPasses(dir.path() + "/", "SHARED");
         return station();
     }
+
+    // Another station that, once `started` says so, rewrites record `record` with `text` after
+    // its key and says on `done` when its write has gone through. It says on `found` when it
+    // has opened the file ('o') and when its find has gone through, before it rewrites ('f').
+    pid_t startRewriter(int record, Pipe& started, Pipe& found, Pipe& done,
+                        const std::string& text) {
+        const pid_t other = startStation([&] {
+            done.closeRead();
+            TestPair file = station();
+            file.open();
+            found.send('o');
+            if (started.receive() != 's') return 10;
+            if (file.find(numberedKey(record)) != 0) return 11;
+            found.send('f');
+            file.set(numberedKey(record) + text);
+            if (file.ok(op::Rewrite) != 0) return 12;
+            done.send('d');
+            return 0;
+        });
+        done.closeWrite();
+        return other;
+    }
 };
 
-// The other station rewrites the last record while a scan runs: its find goes through while
-// the scan's pass holds the lock (the scan waits for it there), its write waits for the end of
-// a pass, not of the scan, and the scan reads the record as that station left it.
-TEST_F(ReadPasses, AnotherStationsWriteGetsInWithinAFewPasses) {
+// The other station rewrites a record while a scan runs: its find goes through while the
+// scan's pass holds the lock, and its write, seen waiting for the lock, gets in at the end of
+// that pass, not of the scan: the first read of the next pass finds the record as that station
+// left it.
+TEST_F(ReadPasses, AnotherStationsWriteGetsInAtTheEndOfThePass) {
     constexpr int Records = 9 * FilePair::MaxPassReads;
+    constexpr int Rewritten = FilePair::MaxPassReads;  // read first in the second pass at latest
     fill(Records);
     Pipe started, found, done;
-    const pid_t other = startLastRecordWriter(Records, started, done, " other", &found);
+    const pid_t other = startRewriter(Rewritten, started, found, done, " other");
     ASSERT_EQ(found.receive(), 'o');
     TestPair file = passingStation();
     file.open();
-    int read = 0, doneAt = -1;
-    std::string last;
+    int read = 0;
+    std::string rewritten;
     for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
         if (++read == 1) {
-            // The reads are counted from the other station's find on: how long that station
-            // takes to be scheduled is no part of the wait.
+            // The pass holds the lock from here until it is full at the latest.
             started.send('s');
             ASSERT_EQ(found.receive(), 'f');
+            ASSERT_TRUE(eventually([&] { return aStationWaitsForTheLock(); }))
+                << "the other station's rewrite never came to wait for the lock";
         }
-        if (doneAt < 0 && arrived(done)) doneAt = read;
-        last = file.record();
+        if (read == Rewritten + 1) rewritten = file.record();
     }
     file.run(op::Close);
     ASSERT_EQ(stationResult(other), 0);
+    EXPECT_EQ(done.receive(), 'd');
     EXPECT_EQ(read, Records);
-    ASSERT_GE(doneAt, 0) << "the other station's write waited for the whole scan";
-    // Its rewrite waits for a pass's end, not for the scan's: it is in while the scan goes on.
-    // (How many passes that takes depends on how soon the machine runs the other station and
-    // its sync; when reads are fast, several.)
-    EXPECT_LE(doneAt, Records - FilePair::MaxPassReads);
-    EXPECT_EQ(last.substr(0, 10), numberedKey(Records - 1) + " other");
+    EXPECT_EQ(rewritten.substr(0, 10), numberedKey(Rewritten) + " other")
+        << "the other station's write waited beyond the pass";
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
