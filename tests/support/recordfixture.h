@@ -2,9 +2,8 @@
 // operations. Records are 16 bytes: key 0 is positions 1-4 (unique), key 1 positions 5-7.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -123,8 +122,8 @@ class SharedFileTest : public ::testing::Test {
         query.l_whence = SEEK_SET;
         query.l_start = DataFile::TurnstileOffset;
         query.l_len = 1;
-        const bool waits = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &query) == 0 &&
-                           query.l_type != F_UNLCK;
+        const bool waits =
+            fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
         if (fd >= 0) ::close(fd);
         return waits;
     }
