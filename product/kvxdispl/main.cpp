@@ -12,6 +12,7 @@
 #include "frame/run.h"
 #include "product/kvxdispl/reportpages.h"
 #include "support/files/filesystem.h"
+#include "support/files/pathtext.h"
 #include "support/terminal/console.h"
 
 using namespace velmo;
@@ -46,7 +47,9 @@ std::string nextProgram(const Program& program) {
 [[noreturn]] void reportMissing(Program& program, const std::string& path) {
     program.drawFrame();
     program.screen().locate(10, 1);
-    program.showMessage("The report file " + path + " cannot be read.");
+    // The message keeps to its row: a long path gives up its beginning.
+    const std::string before = "The report file ", after = " cannot be read.";
+    program.showMessage(before + pathWithin(path, 80 - before.size() - after.size()) + after);
     program.screen().locate(12, 1);
     program.showMessage("Print the report to the screen again, or choose the printer.");
     program.showMessageOnLine25("Press <Esc> to return.");

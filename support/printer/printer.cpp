@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/files/filesystem.h"
+#include "support/files/pathtext.h"
 
 extern char** environ;
 
@@ -173,12 +174,10 @@ std::string PrintJob::failure() const {
     const std::string label = "LPT1: ";
     const std::string reason = ": " + failure_;
     if (destination_.empty()) return (label + failure_).substr(0, Width);
-    std::string shown = destination_;
     // A long destination gives up its beginning: its end names the printer.
     const size_t room =
         Width > label.size() + reason.size() ? Width - label.size() - reason.size() : 0;
-    if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - room + 3) : "";
-    return (label + shown + reason).substr(0, Width);
+    return (label + pathWithin(destination_, room) + reason).substr(0, Width);
 }
 
 int PrintJob::fail(int error, const std::string& why) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files/pathtext.h"
 #include "tests/kit/scenario.h"
 
 namespace velmo {
@@ -25,17 +26,17 @@ std::string row(const std::string& snapshot, int n) {
 }
 
 std::string centred(const std::string& text) {
-    return std::string((80 - text.size()) / 2, ' ') + text;
+    return std::string((80 - std::min<size_t>(text.size(), 80)) / 2, ' ') + text;
 }
 
 TEST(PrinterFailure, ShowsTheDestinationAndTheReasonAboveTheSystemsText) {
     struct Case {
-        std::string destination, failure;  // "@" stands for the scenario's folder
+        std::string destination, reason;  // "@" stands for the scenario's folder
     };
     const Case cases[] = {
-        {"@/printer/", "LPT1: @/printer/: No such file or directory"},
-        {"@/printer/job.prn", "LPT1: @/printer/job.prn: No such file or directory"},
-        {"|@/refuses", "LPT1: |@/refuses: the command ended with status 1"},
+        {"@/printer/", "No such file or directory"},
+        {"@/printer/job.prn", "No such file or directory"},
+        {"|@/refuses", "the command ended with status 1"},
     };
     for (const Case& c : cases) {
         Scenario scenario;
@@ -58,7 +59,13 @@ TEST(PrinterFailure, ShowsTheDestinationAndTheReasonAboveTheSystemsText) {
         EXPECT_EQ(scenario.run(Program).out, "next: VELMENU\n");
         const std::string failed = scenario.snapshot("FAILED");
         EXPECT_EQ(row(failed, 25), centred(PrinterErrorText)) << failed;
-        EXPECT_EQ(row(failed, 24), centred(placed(c.failure))) << failed;
+        // "LPT1: DESTINATION: reason", a destination as long as the temporary folder makes it
+        // shortened at its start to keep the line whole.
+        const std::string label = "LPT1: ";
+        const std::string failure =
+            label + pathWithin(placed(c.destination), 79 - label.size() - c.reason.size() - 2) +
+            ": " + c.reason;
+        EXPECT_EQ(row(failed, 24), centred(failure)) << failed;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/files/filesystem.h"
+#include "support/files/pathtext.h"
 #include "tests/testdir.h"
 
 namespace velmo {
@@ -198,6 +199,14 @@ TEST(PrintJob, FailuresAreDeviceFaults) {
     }
 }
 
+// "LPT1: DESTINATION: reason" for a destination in the test's folder, whose path is as long as
+// the temporary folder makes it (the case of the deep folder below shows how a long one is
+// shortened).
+std::string failureAt(const std::string& destination, const std::string& reason) {
+    const std::string label = "LPT1: ";
+    return label + pathWithin(destination, 79 - label.size() - reason.size() - 2) + ": " + reason;
+}
+
 // The line the operator sees under a printer failure: the destination and why it failed.
 TEST(PrintJob, FailureSaysWhereTheOutputWentAndWhy) {
     TestDirectory dir;
@@ -216,11 +225,11 @@ TEST(PrintJob, FailureSaysWhereTheOutputWentAndWhy) {
         std::string failure;
     } cases[] = {
         {"", "text", "LPT1: no printer is installed (PrinterDevice)"},
-        {missing, "text", "LPT1: " + missing + ": No such file or directory"},
+        {missing, "text", failureAt(missing, "No such file or directory")},
         {"|velmo-no-such-command", "text",
          "LPT1: |velmo-no-such-command: cannot be started (No such file or directory)"},
-        {"|" + refuses, "text", "LPT1: |" + refuses + ": the command ended with status 1"},
-        {"|" + killed, "text", "LPT1: |" + killed + ": the command was ended by signal 9"},
+        {"|" + refuses, "text", failureAt("|" + refuses, "the command ended with status 1")},
+        {"|" + killed, "text", failureAt("|" + killed, "the command was ended by signal 9")},
         {"|", "text", "LPT1: |: no command after the |"},
         {"|head -c 10", std::string(1 << 22, 'p'),
          "LPT1: |head -c 10: the command stopped reading"},
