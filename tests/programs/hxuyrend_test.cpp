@@ -152,43 +152,45 @@ TEST(YearEndZeroing, KilledAtAnyMomentLeavesEveryRecordOldOrNewAndARunAfterCompl
     const std::string before = scenario.datFile();
     const std::string master = scenario.dataPath() + "THMASTER";
     const std::string pristineIndex = readFile(master + ".IDX");
-    std::mt19937 random(7);
-    std::string keys = "F9 idle " + std::to_string(count) + " Enter";
-    // The kills come at random moments within the time a whole run takes on this machine.
-    scenario.setKeys(keys);
-    const auto start = std::chrono::steady_clock::now();
-    scenario.run("HXUYREND");
-    const auto wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    int partly = 0;  // runs killed with some records zeroed and some not
-    for (int round = 0; round < 100; ++round) {
-        // Each round starts from the untouched master (the pair is closed, its journal gone).
+    const std::string keys = "F9 idle " + std::to_string(count) + " Enter";
+    // Each round starts from the untouched master (the pair is closed, its journal gone) and
+    // the script afresh (its position is kept across runs).
+    auto startAfresh = [&] {
         ::unlink((master + ".IDX-journal").c_str());
         writeFile(master + ".DAT", before);
         writeFile(master + ".IDX", pristineIndex);
         scenario.setKeys(keys);
-        // The script position is kept across runs; start it afresh each round.
         ::unlink((scenario.handOverPath() + ".keystate").c_str());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("VELMO_HANDOVER", scenario.handOverPath().c_str(), 1);
-            ::setenv("VELMO_TERMINAL", "headless", 1);
-            ::setenv("VELMO_KEYS", (scenario.folder() + "/keys").c_str(), 1);
-            ::setenv("VELMO_CHAIN", "stop", 1);
-            const std::string program = std::string(VELMO_BIN_DIR) + "/HXUYREND";
-            ::execl(program.c_str(), "HXUYREND", nullptr);
-            ::_exit(127);
-        }
-        ::usleep(std::uniform_int_distribution<int>(0, static_cast<int>(wholeRun.count()))(random));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        ASSERT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0) << round;
+    };
+    // The kills come just before writes numbered at random over all the writes of a whole run
+    // (to the index, its journal and the data file), so that they meet every part of the work
+    // however fast the machine runs it.
+    scenario.setEnvironment("LD_PRELOAD", VELMO_KILLAT_LIBRARY);
+    scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+    scenario.setEnvironment("KILLAT_KIND", "writes");
+    const std::string countFile = scenario.folder() + "/writes";
+    scenario.setEnvironment("KILLAT_COUNT", countFile);
+    scenario.setKeys(keys);
+    ASSERT_EQ(scenario.run("HXUYREND").out, "next: VELMENU\n");
+    const int writes = std::stoi(readFile(countFile));
+    ASSERT_GT(writes, 10);
+    scenario.setEnvironment("KILLAT_COUNT", "");
+    std::mt19937 random(7);
+    int partly = 0;  // runs killed with some records zeroed and some not
+    for (int round = 0; round < 100; ++round) {
+        startAfresh();
+        const int write = std::uniform_int_distribution<int>(1, writes)(random);
+        scenario.setEnvironment("KILLAT_CALL", std::to_string(write));
+        ASSERT_EQ(scenario.run("HXUYREND").status, 128 + SIGKILL) << "write " << write;
+        ASSERT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0)
+            << "write " << write;
         const int zeroed = zeroedRecords(before, scenario.datFile());
         partly += zeroed > 0 && zeroed < count;
     }
     EXPECT_GT(partly, 25);
     scenario.setKeys(keys);
     ::unlink((scenario.handOverPath() + ".keystate").c_str());
+    scenario.setEnvironment("KILLAT_CALL", "0");
     const RunResult result = scenario.run("HXUYREND");
     EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
     EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THMASTER"}).status, 0);
