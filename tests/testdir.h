@@ -7,11 +7,15 @@
 
 namespace velmo {
 
+// A name pattern for mkdtemp or mkstemp in the temporary folder (TMPDIR, else /tmp).
+inline std::string temporaryPattern(const std::string& name) {
+    return std::filesystem::temp_directory_path().string() + "/" + name + "-XXXXXX";
+}
+
 class TestDirectory {
   public:
     TestDirectory() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/velmo-test-XXXXXX";
+        std::string pattern = temporaryPattern("velmo-test");
         path_ = mkdtemp(pattern.data());
     }
     ~TestDirectory() {

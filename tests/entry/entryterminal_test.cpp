@@ -8,24 +8,6 @@
 namespace velmo {
 namespace {
 
-// Rows without their trailing blanks (tmux keeps those only where a program wrote them).
-std::string visible(const std::string& rows) {
-    std::string result, line;
-    for (char c : rows) {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        result += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
-        line.clear();
-    }
-    return result;
-}
-
-std::string rowsOf(const std::string& snapshot) {
-    return visible(snapshot.substr(0, snapshot.rfind("cursor ")));
-}
-
 // "ROW COL" of a snapshot's cursor line.
 std::string cursorOf(const std::string& snapshot) {
     std::istringstream line(snapshot.substr(snapshot.rfind("cursor ")));
@@ -55,7 +37,6 @@ TEST(EntryTerminal, TypingLooksAsOnTheHeadlessScreen) {
         " VELMO_HANDOVER=" +
         scenario.handOverPath() + " " + program + " 2>" + scenario.folder() + "/err; echo $? >" +
         scenario.folder() + "/status");
-    const auto cursor = [&] { return tmux.query("#{cursor_y} #{cursor_x}"); };
     const auto fromZero = [](const std::string& rowColumn) {
         std::istringstream in(rowColumn);
         int row = 0, column = 0;
@@ -63,22 +44,24 @@ TEST(EntryTerminal, TypingLooksAsOnTheHeadlessScreen) {
         return std::to_string(row - 1) + " " + std::to_string(column - 1) + "\n";
     };
 
-    EXPECT_EQ(visible(tmux.awaitText("<F9>=Completed")), rowsOf(scenario.snapshot("START")));
+    // The pane and its cursor as the headless snapshot shows them.
+    const auto expectSnapshot = [&](const std::string& name) {
+        const std::string rows = snapshotRows(scenario.snapshot(name));
+        EXPECT_EQ(tmux.awaitRows(rows), rows) << name;
+        const std::string cursor = fromZero(cursorOf(scenario.snapshot(name)));
+        EXPECT_EQ(tmux.awaitQuery("#{cursor_y} #{cursor_x}", cursor), cursor) << name;
+    };
+
+    expectSnapshot("START");
     for (const char* key : {"3", "Enter", "1", "Enter", "Enter", "a", "b", "Left", "IC", "c"})
         tmux.sendKey(key);
-    EXPECT_EQ(visible(tmux.awaitText("Code                   00ACB")),
-              rowsOf(scenario.snapshot("INSERT")));
-    EXPECT_EQ(cursor(), fromZero(cursorOf(scenario.snapshot("INSERT"))));
+    expectSnapshot("INSERT");
     for (const char* key : {"Enter", "4", "2", "Enter", "s", "e", "c", "r", "e", "t"})
         tmux.sendKey(key);
-    EXPECT_EQ(visible(tmux.awaitText("Number (1-9999)        0042")),
-              rowsOf(scenario.snapshot("HIDDEN")));
+    expectSnapshot("HIDDEN");
     EXPECT_EQ(tmux.capture().find("secret"), std::string::npos);
-    EXPECT_EQ(cursor(), fromZero(cursorOf(scenario.snapshot("HIDDEN"))));
     tmux.sendKey("Escape");
-    for (int i = 0; i < 500 && !std::filesystem::exists(scenario.folder() + "/status"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readFile(scenario.folder() + "/status"), "0\n")
+    EXPECT_EQ(awaitLine(scenario.folder() + "/status"), "0\n")
         << readFile(scenario.folder() + "/err");
 }
 

@@ -9,23 +9,8 @@
 namespace velmo {
 namespace {
 
-// Rows without their trailing blanks (tmux keeps those only where a program wrote them).
-std::string visible(const std::string& rows) {
-    std::string result, line;
-    for (char c : rows) {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        result += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
-        line.clear();
-    }
-    return result;
-}
-
 struct Step {
     std::vector<const char*> tmuxKeys;  // the keys as tmux sends them
-    const char* waitFor;                // a text that shows the step is drawn
     const char* snapshot;               // the headless snapshot of the same moment
 };
 
@@ -52,30 +37,24 @@ TEST(MaintenanceTerminal, AWholeRunLooksAsOnTheHeadlessScreen) {
         terminal.scenario.handOverPath() + " " + VELMO_FIXTURE_DIR + "/MAINTST 2>" + folder +
         "/err; echo $? >" + folder + "/status");
     const Step steps[] = {
-        {{}, "Press <Enter> to ADD", "START"},
-        {{"F1"}, "<F9>=Completed", "ADD"},
+        {{}, "START"},
+        {{"F1"}, "ADD"},
         {{"6", "Enter", "1",     "Enter", "T", "m",     "u",     "x",      "Space", "R", "o",
           "a", "d",     "Enter", "Enter", "2", "Enter", "Enter", "Escape", "F4",    "6", "F9"},
-         "Tmux Road",
          "FOUND"},
         {{"F2", "Enter", "Enter", "T", "m", "u", "x", "Space", "L", "a", "n", "e", "F9"},
-         "Tmux Lane",
          "CHANGED"},
-        {{"F3", "y"}, "Press <Enter> to ADD", "DELETED"},
-        {{"?"}, "The maintenance test program", "HELP"},
+        {{"F3", "y"}, "DELETED"},
+        {{"?"}, "HELP"},
     };
     for (const Step& step : steps) {
         for (const char* key : step.tmuxKeys) tmux.sendKey(key);
-        const std::string snapshot = run.scenario.snapshot(step.snapshot);
-        EXPECT_EQ(visible(tmux.awaitText(step.waitFor)),
-                  visible(snapshot.substr(0, snapshot.rfind("cursor "))))
-            << step.snapshot;
+        const std::string rows = snapshotRows(run.scenario.snapshot(step.snapshot));
+        EXPECT_EQ(tmux.awaitRows(rows), rows) << step.snapshot;
     }
     tmux.sendKey("Escape");
     tmux.sendKey("Escape");
-    for (int i = 0; i < 500 && !std::filesystem::exists(folder + "/status"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readFile(folder + "/status"), "0\n") << readFile(folder + "/err");
+    EXPECT_EQ(awaitLine(folder + "/status"), "0\n") << readFile(folder + "/err");
     EXPECT_EQ(terminal.dump(), afterHeadless);
     EXPECT_EQ(afterHeadless, FiveRecords);
 }

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/kit/await.h"
+
 extern char** environ;
 
 namespace velmo {
@@ -27,6 +29,19 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+bool awaitFile(const std::string& path) {
+    return eventually([&] { return ::access(path.c_str(), F_OK) == 0; });
+}
+
+std::string awaitLine(const std::string& path) {
+    std::string text;
+    eventually([&] {
+        text = readFile(path);
+        return !text.empty() && text.back() == '\n';
+    });
+    return text;
+}
+
 void expectGolden(const std::string& actual, const std::string& goldenPath) {
     const std::string path = std::string(VELMO_TEST_DIR) + "/" + goldenPath;
     const char* update = std::getenv("VELMO_UPDATE_GOLDEN");
@@ -36,12 +51,11 @@ void expectGolden(const std::string& actual, const std::string& goldenPath) {
     }
     const std::string expected = readFile(path);
     if (expected == actual) return;
-    char actualName[] = "/tmp/velmo-actual-XXXXXX";
-    const int fd = ::mkstemp(actualName);
-    ::close(fd);
+    std::string actualName = temporaryPattern("velmo-actual");
+    ::close(::mkstemp(actualName.data()));
     writeFile(actualName, actual);
     const RunResult diff = runExecutable("/usr/bin/diff", {"-u", path, actualName}, {});
-    ::unlink(actualName);
+    ::unlink(actualName.c_str());
     ADD_FAILURE() << "differs from " << goldenPath << ":\n" << diff.out;
 }
 
@@ -67,10 +81,10 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    char outName[] = "/tmp/velmo-out-XXXXXX";
-    char errName[] = "/tmp/velmo-err-XXXXXX";
-    const int out = ::mkstemp(outName);
-    const int err = ::mkstemp(errName);
+    std::string outName = temporaryPattern("velmo-out");
+    std::string errName = temporaryPattern("velmo-err");
+    const int out = ::mkstemp(outName.data());
+    const int err = ::mkstemp(errName.data());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -88,8 +102,8 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
     ::close(err);
     result.out = readFile(outName);
     result.err = readFile(errName);
-    ::unlink(outName);
-    ::unlink(errName);
+    ::unlink(outName.c_str());
+    ::unlink(errName.c_str());
     return result;
 }
 

@@ -65,4 +65,11 @@ void expectGolden(const std::string& actual, const std::string& goldenPath);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 
+// Waits until another process has made the file: false after two minutes, a bound that no
+// loaded machine reaches for a file that comes (a test waits on events, never on time).
+bool awaitFile(const std::string& path);
+// Waits until the file holds a whole line (the exit status that a shell writes when a program
+// ends), and gives its text; what it holds by then after two minutes.
+std::string awaitLine(const std::string& path);
+
 }  // namespace velmo

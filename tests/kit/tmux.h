@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 
+#include "tests/kit/await.h"
 #include "tests/kit/scenario.h"
 
 namespace velmo {
@@ -29,6 +31,26 @@ inline std::string terminalType() {
         if (std::filesystem::exists(std::string(folder) + "/tmux-256color")) return "tmux-256color";
     }
     return "screen-256color";
+}
+
+// Screen rows without their trailing blanks: tmux keeps those only where a program wrote them,
+// not where the terminal cleared to the end of the line.
+inline std::string visibleRows(const std::string& rows) {
+    std::string result, line;
+    for (char c : rows) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        result += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        line.clear();
+    }
+    return result;
+}
+
+// The visible rows of a headless snapshot, without its cursor line.
+inline std::string snapshotRows(const std::string& snapshot) {
+    return visibleRows(snapshot.substr(0, snapshot.rfind("cursor ")));
 }
 
 // One tmux server of its own (a fresh socket), killed at the end.
@@ -76,20 +98,38 @@ class TmuxSession {
     std::string query(const std::string& format) {
         return output("display-message -p -t velmo " + quoted(format));
     }
-    // Waits (at most 10 seconds) until the pane shows text and stays the same for a moment: a
-    // screen that the terminal is still drawing is not compared half done.
+    // Waits until the pane shows text, and gives the pane.
     std::string awaitText(const std::string& text) {
-        std::string shown, before;
-        for (int i = 0; i < 500; ++i) {
-            shown = capture();
-            if (shown.find(text) != std::string::npos && shown == before) break;
-            before = shown;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return shown;
+        return awaitOutput(
+            [&] { return capture(); },
+            [&](const std::string& shown) { return shown.find(text) != std::string::npos; });
+    }
+    // Waits until the pane's visible rows (as shown: see captureAsShown) are the rows expected,
+    // and gives them: a screen that the terminal is still drawing is never compared half done.
+    std::string awaitRows(const std::string& expected, bool asShown = false) {
+        return awaitOutput([&] { return visibleRows(asShown ? captureAsShown() : capture()); },
+                           [&](const std::string& shown) { return shown == expected; });
+    }
+    // Waits until a query of the pane (display-message format) answers what is expected, and
+    // gives the answer.
+    std::string awaitQuery(const std::string& format, const std::string& expected) {
+        return awaitOutput([&] { return query(format); },
+                           [&](const std::string& answer) { return answer == expected; });
     }
 
   private:
+    // Asks until the answer is the one awaited, and gives the last answer (the one awaited, or
+    // what there was when the bound passed, for the test to fail on).
+    static std::string awaitOutput(const std::function<std::string()>& ask,
+                                   const std::function<bool(const std::string&)>& awaited) {
+        std::string answer;
+        eventually([&] {
+            answer = ask();
+            return awaited(answer);
+        });
+        return answer;
+    }
+
     void tmux(const std::string& arguments, bool quiet = false) {
         const std::string command =
             "tmux -L " + socket_ + " " + arguments + " >" + folder_ + "/tmux.out 2>&1";

@@ -83,9 +83,7 @@ TEST(MaintenanceTerminal, ARecordIsAddedFoundChangedAndDeletedFromTheMenu) {
     tmux.sendKey("Escape");
     expectShown(tmux, "Press <Esc> to leave the menu.");
     tmux.sendKey("Escape");
-    for (int i = 0; i < 500 && !std::filesystem::exists(dir.path() + "/status"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readFile(dir.path() + "/status"), "0\n");
+    EXPECT_EQ(awaitLine(dir.path() + "/status"), "0\n");
 
     EXPECT_EQ(velmoDataOutput({"dump", data, "THMASTER"}), master);
     const std::string trail = velmoDataOutput({"dump", data, "THDAUDT"});

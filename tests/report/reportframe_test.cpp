@@ -99,9 +99,7 @@ TEST(ReportFrame, EscTypedOnARealTerminalWhilePrintingStopsTheReport) {
                " VELMO_TERMINAL=curses VELMO_CHAIN=stop " + Program + "; echo $? >" + status);
     tmux.awaitText("Press <F10> to suspend printing.");
     tmux.sendKey("Escape");
-    for (int i = 0; i < 1500 && !std::filesystem::exists(status); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readFile(status), "0\n");
+    EXPECT_EQ(awaitLine(status), "0\n");
     const std::string report = scenario.reportFile();
     EXPECT_NE(report.find("*****  PRINTING TERMINATED BY THE OPERATOR *****"), std::string::npos);
     EXPECT_EQ(report.find("LINE " + lines + "\r\n"), std::string::npos);

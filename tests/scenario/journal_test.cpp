@@ -386,8 +386,7 @@ TEST(VerificationList, AMissingPrinterFolderIsTriedAgainWithEnter) {
     scenario.setEnvironment("VELMO_PRINTER", folder);
     scenario.setKeys("idle 1 snap FAILED post failed await ready Enter n Enter");
     std::thread mount([&] {
-        for (int i = 0; i < 600 && !std::filesystem::exists(scenario.folder() + "/failed"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(awaitFile(scenario.folder() + "/failed"));
         ::mkdir(folder.c_str(), 0775);
         writeFile(scenario.folder() + "/ready", "");
     });
@@ -409,8 +408,7 @@ TEST(VerificationList, AnEntryAddedWhileTheListPrintsSurvivesThePurge) {
     writeFile(scenario.folder() + "/added.txt", added + "\n");
     scenario.setKeys("idle 2 post listing await added y Enter snap KEPT Enter");
     std::thread station([&] {
-        for (int i = 0; i < 600 && !std::filesystem::exists(scenario.folder() + "/listing"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(awaitFile(scenario.folder() + "/listing"));
         const RunResult load =
             velmoData({"load", scenario.dataPath(), "THDAUDT", scenario.folder() + "/added.txt"});
         EXPECT_EQ(load.status, 0) << load.err;
@@ -527,9 +525,7 @@ TEST(VerificationList, TheNextProgramMissingGivesTheNotFoundPrompt) {
                                  : "Esc snap NOTFOUND x Enter Esc");
         std::thread mount([&] {
             if (!mounted) return;
-            for (int i = 0; i < 600 && !std::filesystem::exists(scenario.folder() + "/missing");
-                 ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_TRUE(awaitFile(scenario.folder() + "/missing"));
             writeFile(bin + "/VELMENU", "#!/bin/sh\n");
             writeFile(scenario.folder() + "/mounted", "");
         });

@@ -45,9 +45,9 @@ std::string withExtraRecord(const std::string& dumpText, const std::string& reco
     return dumpText + record + "\n";
 }
 
+// Waits until the station has come to the script's `post NAME`.
 void waitFor(const Scenario& scenario, const std::string& name) {
-    while (!std::filesystem::exists(scenario.folder() + "/" + name))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(awaitFile(scenario.folder() + "/" + name)) << "the station never posted " << name;
 }
 
 class PostingStations : public ::testing::Test {

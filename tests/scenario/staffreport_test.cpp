@@ -226,11 +226,7 @@ TEST(EmployeeReport, SuspendedReportHoldsNoLock) {
     const std::string data = scenario.dataPath();
     const std::string waiting = scenario.folder() + "/waiting";
     const pid_t other = startStation([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (::access(waiting.c_str(), F_OK) != 0) {
-            if (std::chrono::steady_clock::now() > deadline) return 10;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        if (!awaitFile(waiting)) return 10;
         TestPair master(data.substr(0, data.size() - 1), "THMASTER");
         if (master.run(op::Open) != 0 || master.run(op::First) != 0) return 11;
         if (master.run(op::Rewrite) != 0 || master.request.ErrorNumber != 0) return 12;

@@ -42,9 +42,9 @@ struct SecondStation {
     Scenario scenario;
 };
 
+// Waits until the station has come to the script's `post NAME`.
 void waitFor(const Scenario& scenario, const std::string& name) {
-    while (!std::filesystem::exists(scenario.folder() + "/" + name))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(awaitFile(scenario.folder() + "/" + name)) << "the station never posted " << name;
 }
 
 std::string dumpMaster(const Scenario& scenario) {

@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "tests/kit/await.h"
 
 namespace velmo {
 
@@ -53,18 +53,6 @@ class Pipe {
 inline bool arrived(const Pipe& pipe) {
     pollfd ready{pipe.readEnd(), POLLIN, 0};
     return ::poll(&ready, 1, 0) == 1;
-}
-
-// Waits until `condition` holds, asking again every millisecond. False only after a minute,
-// which no loaded machine takes for an event that comes: the bound is a safety net, so that a
-// fault shows as a failure rather than as a test that never ends.
-inline bool eventually(const std::function<bool()>& condition) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > bound) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 inline pid_t startStation(const std::function<int()>& body) {

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "childprocess.h"
@@ -47,9 +44,10 @@ const std::vector<std::string> EditingKeyLines = {
     "0,73       PgUp", "0,81       PgDn", "0,71       Home",   "0,79       End",
     "0,82       Ins",  "0,83       Del",  "0,15       BackTab"};
 
-// velmo-keys in the pane under the environment given; the pane once every key has arrived.
+// velmo-keys in the pane under the environment given; the pane once every key has arrived
+// (once it shows the rows expected, when they are given).
 std::string sendEveryKey(TmuxSession& tmux, const std::string& folder,
-                         const std::string& environment) {
+                         const std::string& environment, const std::string& expected = "") {
     tmux.start(environment + " VELMO_TERMINAL=curses " + std::string(VELMO_BIN_DIR) +
                "/velmo-keys; echo $? >" + folder + "/status");
     tmux.awaitText("Press Esc twice to end.");
@@ -61,6 +59,10 @@ std::string sendEveryKey(TmuxSession& tmux, const std::string& folder,
     }
     for (const std::string& key : words(EditingKeys)) tmux.sendKey(key);
     shown = tmux.awaitText("0,15       BackTab");
+    if (!expected.empty()) {
+        tmux.awaitRows(visibleRows(expected));
+        shown = tmux.capture();
+    }
     for (const std::string& line : EditingKeyLines)
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     // No key came apart into an Esc and characters.
@@ -71,9 +73,7 @@ std::string sendEveryKey(TmuxSession& tmux, const std::string& folder,
 void endKeys(TmuxSession& tmux, const std::string& folder) {
     tmux.sendKey("Escape");
     tmux.sendKey("Escape");
-    for (int i = 0; i < 500 && !std::filesystem::exists(folder + "/status"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readWholeFile(folder + "/status"), "0\n");
+    EXPECT_EQ(awaitLine(folder + "/status"), "0\n");
 }
 
 TEST(RealTerminal, KeysArriveWithTheirCodesAndScreenEqualsHeadless) {
@@ -94,10 +94,10 @@ TEST(RealTerminal, KeysArriveWithTheirCodesAndScreenEqualsHeadless) {
     ASSERT_FALSE(headlessRows.empty());
 
     TmuxSession tmux(folder.path());
-    EXPECT_EQ(sendEveryKey(tmux, folder.path(), "LANG=C.UTF-8"), headlessRows);
-    const std::string cursor = tmux.query("cursor #{cursor_y} #{cursor_x} #{cursor_flag}");
+    EXPECT_EQ(sendEveryKey(tmux, folder.path(), "LANG=C.UTF-8", headlessRows), headlessRows);
     EXPECT_EQ(headlessCursor.substr(0, headlessCursor.find(" bells")), "cursor 25 1 hidden");
-    EXPECT_EQ(cursor, "cursor 24 0 0\n");
+    EXPECT_EQ(tmux.awaitQuery("cursor #{cursor_y} #{cursor_x} #{cursor_flag}", "cursor 24 0 0\n"),
+              "cursor 24 0 0\n");
     endKeys(tmux, folder.path());
 }
 
@@ -139,19 +139,19 @@ TEST(RealTerminal, DrawingOnlyTheChangesLeavesThePaneAsTheModel) {
     TmuxSession tmux(folder.path());
     tmux.start("LANG=C.UTF-8 VELMO_TERMINAL=curses " + program + "; echo $? >" + folder.path() +
                "/status");
-    EXPECT_EQ(tmux.awaitText("Painted."), rows);
+    tmux.awaitRows(visibleRows(rows));
+    EXPECT_EQ(tmux.capture(), rows);
     // "cursor ROW COLUMN shown|hidden ...": tmux counts from 0 and flags a visible cursor 1.
     std::istringstream words(cursor);
     std::string word, visibility;
     int row = 0, column = 0;
     words >> word >> row >> column >> visibility;
-    EXPECT_EQ(tmux.query("#{cursor_y} #{cursor_x} #{cursor_flag}"),
-              std::to_string(row - 1) + " " + std::to_string(column - 1) + " " +
-                  (visibility == "hidden" ? "0" : "1") + "\n");
+    const std::string expectedCursor = std::to_string(row - 1) + " " + std::to_string(column - 1) +
+                                       " " + (visibility == "hidden" ? "0" : "1") + "\n";
+    EXPECT_EQ(tmux.awaitQuery("#{cursor_y} #{cursor_x} #{cursor_flag}", expectedCursor),
+              expectedCursor);
     tmux.sendKey("Escape");
-    for (int i = 0; i < 500 && !std::filesystem::exists(folder.path() + "/status"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readWholeFile(folder.path() + "/status"), "0\n");
+    EXPECT_EQ(awaitLine(folder.path() + "/status"), "0\n");
 }
 
 }  // namespace
