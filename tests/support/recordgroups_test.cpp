@@ -1,7 +1,6 @@
 // Grouped writes: a whole-file pass in groups beside another station, and faults through the
 // file-system seam at every write and sync of a grouped workload.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <cerrno>
 #include <chrono>
@@ -221,8 +220,7 @@ TEST_F(GroupedPass, GroupEndsAtTheFirstOperationAfterItsTime) {
     ::usleep(std::chrono::microseconds(FilePair::MaxGroupTime).count() + 10000);
     ASSERT_EQ(file.find("0001"), 0);
     go.send('g');
-    pollfd ready{seen.readEnd(), POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the group still holds the lock";
+    ASSERT_TRUE(arrives(seen)) << "the group still holds the lock";
     EXPECT_EQ(seen.receive(), 'y');
     EXPECT_EQ(stationResult(other), 0);
 }

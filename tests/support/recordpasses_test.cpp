@@ -1,7 +1,6 @@
 // Read passes beside another station: its writes get in between passes, and a pass that begins
 // after a write sees it.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -108,8 +107,7 @@ TEST_F(ReadPasses, PassAfterAnotherStationsWriteSeesIt) {
     for (int n = 1; n < FilePair::MaxPassReads - 1; ++n) ASSERT_EQ(file.ok(op::Next), 0);
     ASSERT_EQ(file.find(numberedKey(1)), 0);
     go.send('g');
-    pollfd ready{done.readEnd(), POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "a full pass still holds the lock";
+    ASSERT_TRUE(arrives(done)) << "a full pass still holds the lock";
     EXPECT_EQ(done.receive(), 'd');
     ASSERT_EQ(stationResult(other), 0);
 
@@ -139,8 +137,7 @@ TEST_F(ReadPasses, EndGroupsAndOwnWritesEndThePass) {
     });
     auto otherWrites = [&] {
         go.send('g');
-        pollfd ready{done.readEnd(), POLLIN, 0};
-        return ::poll(&ready, 1, 20000) == 1 && done.receive() == 'd';
+        return arrives(done) && done.receive() == 'd';
     };
     TestPair file = passingStation();
     file.open();

@@ -55,6 +55,12 @@ inline bool arrived(const Pipe& pipe) {
     return ::poll(&ready, 1, 0) == 1;
 }
 
+// Whether a byte comes to the pipe: waits for it, for at most the bound of `eventually`.
+inline bool arrives(const Pipe& pipe) {
+    pollfd ready{pipe.readEnd(), POLLIN, 0};
+    return ::poll(&ready, 1, 120000) == 1;
+}
+
 inline pid_t startStation(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(body());
