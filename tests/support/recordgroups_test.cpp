@@ -29,6 +29,25 @@ class GroupedPass : public SharedFileTest {
         RecordService::get().requestGroupedWrites(dir.path() + "/", "SHARED");
         return station();
     }
+
+    // A pass of grouped rewrites over the whole file ("pass" after each key). At its first
+    // write, while its group holds the lock, it tells another station `started` and waits
+    // until that station waits for the lock.
+    void passMeetingAnotherStation(Pipe& started) {
+        TestPair file = groupedStation();
+        file.open();
+        int written = 0;
+        for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
+            file.buffer().replace(4, 4, "pass");
+            ASSERT_EQ(file.ok(op::Rewrite), 0);
+            if (++written == 1) {
+                started.send('s');
+                ASSERT_TRUE(eventually([&] { return aStationWaitsForTheLock(); }))
+                    << "the other station never came to wait for the lock";
+            }
+        }
+        file.run(op::Close);
+    }
 };
 
 TEST_F(GroupedPass, RewriteOfARecordAnotherStationChangedSinceItWasReadAnswers80) {
@@ -251,20 +270,7 @@ TEST_F(GroupedPass, AnotherStationsWriteGetsInAtTheEndOfTheGroup) {
     });
     done.closeWrite();
     ASSERT_EQ(found.receive(), 'f');
-    TestPair file = groupedStation();
-    file.open();
-    int written = 0;
-    for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
-        file.buffer().replace(4, 4, "pass");
-        ASSERT_EQ(file.ok(op::Rewrite), 0);
-        if (++written == 1) {
-            // The group holds the lock from here until it ends.
-            started.send('s');
-            ASSERT_TRUE(eventually([&] { return aStationWaitsForTheLock(); }))
-                << "the other station's rewrite never came to wait for the lock";
-        }
-    }
-    file.run(op::Close);
+    passMeetingAnotherStation(started);
     // 12: its rewrite answered 80, the pass having rewritten the record before it got in.
     ASSERT_EQ(stationResult(other), 0) << "the other station's write waited beyond the group";
     EXPECT_EQ(done.receive(), 'd');
@@ -294,19 +300,7 @@ TEST_F(GroupedPass, AnotherStationsFindWaitsForTheEndOfTheGroup) {
         return 0;
     });
     ASSERT_EQ(opened.receive(), 'o');
-    TestPair file = groupedStation();
-    file.open();
-    int written = 0;
-    for (int16_t status = file.ok(op::First); status == 0; status = file.ok(op::Next)) {
-        file.buffer().replace(4, 4, "pass");
-        ASSERT_EQ(file.ok(op::Rewrite), 0);
-        if (++written == 1) {
-            started.send('s');
-            ASSERT_TRUE(eventually([&] { return aStationWaitsForTheLock(); }))
-                << "the other station's find never came to wait for the lock";
-        }
-    }
-    file.run(op::Close);
+    passMeetingAnotherStation(started);
     EXPECT_EQ(found.receive(), 'b') << "the other station's find waited beyond the group";
     ASSERT_EQ(stationResult(other), 0);
 }
