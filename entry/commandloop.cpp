@@ -94,7 +94,7 @@ void Engine::endRun() {
     screen.locate(10, 1);
     screen.showCursor(false);
     program.setColours(program.NormalColours);
-    program.showMessage(LoadingMessage);
+    screen.print(LoadingMessage);
     startProgram(program, program.area.NextProgram);
 }
 

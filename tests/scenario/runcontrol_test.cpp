@@ -31,6 +31,12 @@ std::string cursorLineOf(const std::string& snapshot) {
     return snapshot.substr(snapshot.rfind("cursor "));
 }
 
+// The end of the program: "Loading next program." from row 10, column 1, the cursor hidden.
+void expectLoadingNextProgram(const std::string& exit) {
+    EXPECT_EQ(rowOf(exit, 10), padded("Loading next program.", 80)) << exit;
+    EXPECT_EQ(cursorLineOf(exit).substr(0, 19), "cursor 10 22 hidden") << exit;
+}
+
 struct RunControlRun : Scenario {
     // THRUNCTL holds `record` ("" for an empty file).
     explicit RunControlRun(const std::string& record = StoredRecord) {
@@ -60,7 +66,7 @@ TEST(RunControl, TheStoredRecordIsEditedAndWrittenAndTheMenuFollows) {
     EXPECT_EQ(rowOf(run.snapshot("QUESTION"), 8, 41).substr(0, 13), "07  July     ");
     EXPECT_NE(rowOf(run.snapshot("QUESTION"), 25).find(" Are you done with this record? "),
               std::string::npos);
-    EXPECT_NE(run.snapshot("EXIT").find("Loading next program."), std::string::npos);
+    expectLoadingNextProgram(run.snapshot("EXIT"));
     EXPECT_EQ(run.stored(), padded("000107121987" + Tail) + "\n");
 }
 
@@ -97,7 +103,7 @@ TEST(RunControl, RefusedValuesSoundTheBellAndEscInAFieldWritesNothing) {
         EXPECT_EQ(cursorLineOf(refused).substr(0, 11), "cursor 8 41") << refused;
         EXPECT_NE(cursorLineOf(refused).find(bells), std::string::npos) << refused;
     }
-    EXPECT_NE(run.snapshot("EXIT").find("Loading next program."), std::string::npos);
+    expectLoadingNextProgram(run.snapshot("EXIT"));
     EXPECT_EQ(run.stored(), padded(StoredRecord) + "\n");
 }
 
