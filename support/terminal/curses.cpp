@@ -82,6 +82,11 @@ bool adoptCharacterLocale() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+// Whether the terminal is smaller than the screen, which the size notice then stands in for.
+bool terminalTooSmall() {
+    return LINES < ScreenRows || COLS < ScreenColumns;
+}
+
 // The terminfo names of the cursor and editing keys and the keys they stand for.
 struct TerminfoKey {
     const char* name;
@@ -124,6 +129,7 @@ CursesTerminal::CursesTerminal(Console& console)
     setUpColours();
     glyphs_ = makeGlyphTable();
     addTerminalSequences();
+    tooSmall_ = terminalTooSmall();
     if (takeScreenDump()) {
         clearok(curscr, FALSE);
         clearok(newscr, FALSE);
@@ -193,18 +199,18 @@ void CursesTerminal::addTerminalSequences() {
 void CursesTerminal::draw() {
     lastDraw_ = Clock::now();
     const Screen& screen = console().screen();
-    if (LINES < ScreenRows || COLS < ScreenColumns) {
-        if (!tooSmall_) {
+    if (terminalTooSmall()) {
+        if (!noticeShown_) {
             erase();
             mvaddnstr(0, 0, EnlargeNotice, COLS);
             showCursor(CursorState{1, 1, false});
             refresh();
         }
-        tooSmall_ = true;
+        noticeShown_ = true;
         shownKnown_ = false;
         return;
     }
-    tooSmall_ = false;
+    noticeShown_ = false;
     if (shownKnown_ && screen.generation() == shownGeneration_) return;
     shownGeneration_ = screen.generation();
     if (!shownKnown_) erase();
@@ -245,10 +251,18 @@ void CursesTerminal::showCursor(const CursorState& cursor) {
     move(cursor.row - 1, cursor.column - 1);
 }
 
-// After a resize the terminal's contents are unknown: the next draw sends everything.
-void CursesTerminal::forgetShown() {
+// After a resize the terminal's contents are unknown: everything is drawn again, or the notice.
+// Keys typed while the notice hid the screen are dropped when it grows, read or not yet.
+void CursesTerminal::resized() {
+    const bool wasTooSmall = tooSmall_;
+    tooSmall_ = terminalTooSmall();
     shownKnown_ = false;
-    tooSmall_ = false;
+    noticeShown_ = false;
+    if (wasTooSmall && !tooSmall_) {
+        pending_.clear();
+        flushinp();
+    }
+    draw();
 }
 
 void CursesTerminal::show() {
@@ -266,7 +280,8 @@ std::string CursesTerminal::takeKey() {
         // The start of a longer key: its rest comes within the Esc delay, or never.
         const int c = nextByte(EscDelayMilliseconds);
         if (c == ERR || c >= KEY_MIN) {
-            if (c == KEY_RESIZE) forgetShown();
+            if (c == KEY_RESIZE) resized();
+            if (pending_.empty()) return "";  // dropped as the terminal grew
             decoded = decoder_.decode(pending_, false);
             break;
         }
@@ -289,7 +304,10 @@ std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
     for (;;) {
         while (!pending_.empty()) {
             std::string key = takeKey();
-            if (!key.empty()) return key;
+            if (key.empty()) continue;
+            if (!tooSmall_) return key;
+            // Nothing acts unseen: a key typed while the notice hides the screen is refused.
+            console().bell();
         }
         int wait = -1;
         if (kind == ReadKind::Now) wait = 0;
@@ -300,8 +318,7 @@ std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
         }
         const int c = nextByte(wait);
         if (c == KEY_RESIZE) {
-            forgetShown();
-            draw();
+            resized();
             continue;
         }
         if (c == ERR) {

@@ -14,6 +14,9 @@
 //
 // Keys: the back-end reads the terminal's bytes itself and decodes them (KeyDecoder), so that
 // the common sequences of the function and cursor keys arrive whatever the terminfo entry says.
+//
+// A terminal smaller than 80 x 25 shows a notice instead of the screen; keys typed meanwhile are
+// dropped with the bell, and so are those still unread when it grows, so that nothing acts unseen.
 #pragma once
 
 #include <chrono>
@@ -46,7 +49,7 @@ class CursesTerminal : public TerminalBackend {
     void draw();
     void drawCell(int row, int column, const Cell& cell);
     void showCursor(const CursorState& cursor);
-    void forgetShown();
+    void resized();
     int attributes(unsigned char dosAttribute, short& pair) const;
     // The next byte from the terminal within the wait (-1: until one comes), KEY_RESIZE, or ERR.
     int nextByte(int milliseconds);
@@ -54,7 +57,9 @@ class CursesTerminal : public TerminalBackend {
     std::string takeKey();
 
     bool ended_ = false;
+    // The terminal is smaller than the screen (keys are dropped); the notice is on it.
     bool tooSmall_ = false;
+    bool noticeShown_ = false;
     int colours_ = 0;  // 16, 8, or 0 for monochrome
     GlyphTable glyphs_{};
     KeyDecoder decoder_;

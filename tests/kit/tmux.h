@@ -71,10 +71,12 @@ class TmuxSession {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     std::string capture() { return output("capture-pane -p -N -t velmo"); }
+    // The pane with the sequences of its colours and other attributes.
+    std::string captureWithAttributes() { return output("capture-pane -p -e -N -t velmo"); }
     // The pane as it looks: what the terminal's line drawing characters (the alternate
     // character set) draw instead of their letters, without colours and other attributes.
     std::string captureAsShown() {
-        const std::string cells = output("capture-pane -p -e -N -t velmo");
+        const std::string cells = captureWithAttributes();
         static const std::map<char, std::string> lines = {
             {'q', "─"}, {'x', "│"}, {'l', "┌"}, {'k', "┐"}, {'m', "└"}, {'j', "┘"},
             {'t', "├"}, {'u', "┤"}, {'v', "┴"}, {'w', "┬"}, {'n', "┼"}, {'a', "▒"}};
@@ -94,6 +96,11 @@ class TmuxSession {
             }
         }
         return shown;
+    }
+    // The window made the given size, as an operator drags it.
+    void resize(int columns, int rows) {
+        tmux("resize-window -t velmo -x " + std::to_string(columns) + " -y " +
+             std::to_string(rows));
     }
     std::string query(const std::string& format) {
         return output("display-message -p -t velmo " + quoted(format));
