@@ -32,8 +32,8 @@ int printerError(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG ? OutOfPaper : DeviceFault;
 }
 
-// Writes all bytes; 0 or the errno of the failure.
-int writeAll(int fd, std::string_view bytes) {
+// Writes all bytes and counts those taken; 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes, size_t& taken) {
     while (!bytes.empty()) {
         const ssize_t written = fileSystem().write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -41,6 +41,7 @@ int writeAll(int fd, std::string_view bytes) {
             return errno;
         }
         bytes.remove_prefix(static_cast<size_t>(written));
+        taken += static_cast<size_t>(written);
     }
     return 0;
 }
@@ -159,6 +160,7 @@ int PrintJob::open(const std::string& destination) {
     jobPath_.clear();
     destination_ = destination;
     failure_.clear();
+    written_ = 0;
     if (!destination.empty() && destination[0] == '|') return startCommand(destination.substr(1));
     if (destination.empty()) return fail(DeviceFault, "no printer is installed (PrinterDevice)");
     if (isFolder(destination)) return openInFolder(destination);
@@ -256,9 +258,17 @@ int PrintJob::startCommand(const std::string& commandLine) {
 int PrintJob::write(std::string_view bytes) {
     // A job that could not be opened keeps the reason of its open.
     if (!isOpen()) return failure_.empty() ? fail(DeviceFault, "the job is not open") : DeviceFault;
-    const int error = writeAll(fd_, bytes);
-    if (error == EPIPE && child_ > 0) return fail(DeviceFault, "the command stopped reading");
-    return error == 0 ? 0 : failWith(error);
+    const int error = writeAll(fd_, bytes, written_);
+    if (error == 0) return 0;
+    if (child_ <= 0) return failWith(error);
+    // What a command that failed did with the job is unknown: the job ends here, for the
+    // reason of this write.
+    const int fault =
+        error == EPIPE ? fail(DeviceFault, "the command stopped reading") : failWith(error);
+    const std::string reason = failure_;
+    (void)close();
+    failure_ = reason;
+    return fault;
 }
 
 int PrintJob::close() {
@@ -315,6 +325,7 @@ int openReportPart(const std::string& part) {
 
 int ReportFile::open(const std::string& path) {
     if (isOpen()) return dosErrorFromErrno(EBUSY);
+    written_ = 0;
     struct stat old {};
     const bool found = ::lstat(path.c_str(), &old) == 0;
     if (!found || ownedPlainFile(old)) {
@@ -342,7 +353,7 @@ int ReportFile::open(const std::string& path) {
 
 int ReportFile::write(std::string_view bytes) {
     if (!isOpen()) return dosErrorFromErrno(EBADF);
-    const int error = writeAll(fd_, bytes);
+    const int error = writeAll(fd_, bytes, written_);
     return error == 0 ? 0 : dosErrorFromErrno(error);
 }
 

@@ -13,7 +13,9 @@
 //                 blanks and run without a shell; its own output is discarded
 // Printer errors: 27 (out of paper) when the disk behind a folder or file is full, 25 (device
 // fault) for every other failure: a destination that cannot be written, a command that cannot
-// be started, stops reading or ends with a failure.
+// be started, stops reading or ends with a failure. A job at a folder or file stays open after a
+// failed write, and takes the rest of the bytes when they are sent again; a command that failed
+// has ended the job.
 #pragma once
 
 #include <sys/types.h>
@@ -38,8 +40,10 @@ class OutputChannel {
   public:
     virtual ~OutputChannel() = default;
     // Sends bytes; 0 or an error number. After an error the channel stays open for the next
-    // step (whose output may fail again).
+    // step (whose output may fail again), unless it says it is no longer open.
     [[nodiscard]] virtual int write(std::string_view bytes) = 0;
+    // The bytes the output has taken since it was opened, those of failed writes included.
+    virtual size_t written() const = 0;
     // Ends the output; 0 or an error number. Closing a closed channel does nothing.
     [[nodiscard]] virtual int close() = 0;
     virtual bool isOpen() const = 0;
@@ -61,6 +65,7 @@ class PrintJob : public OutputChannel {
     [[nodiscard]] int write(std::string_view bytes) override;
     [[nodiscard]] int close() override;
     bool isOpen() const override { return fd_ >= 0; }
+    size_t written() const override { return written_; }
     // "LPT1: DESTINATION: reason", the destination shortened at its start when the line would
     // be too long.
     std::string failure() const override;
@@ -78,6 +83,7 @@ class PrintJob : public OutputChannel {
     int commandResult(pid_t waited, int status);
 
     int fd_ = -1;
+    size_t written_ = 0;
     pid_t child_ = -1;
     std::string partPath_;
     std::string jobPath_;
@@ -104,9 +110,11 @@ class ReportFile : public OutputChannel {
     [[nodiscard]] int write(std::string_view bytes) override;
     [[nodiscard]] int close() override;
     bool isOpen() const override { return fd_ >= 0; }
+    size_t written() const override { return written_; }
 
   private:
     int fd_ = -1;
+    size_t written_ = 0;
     std::string path_;  // the report's name while it is written as a part, else empty
 };
 

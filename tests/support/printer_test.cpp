@@ -256,16 +256,21 @@ TEST(PrintJob, CommandThatStopsReadingIsAFaultNotTheEndOfTheProgram) {
     int error = 0;
     for (int i = 0; i < 64 && error == 0; ++i) error = job.write(block);
     EXPECT_EQ(error, DeviceFault);  // EPIPE, and the program is still here
+    // What the command did with the job is unknown: the job ended with it, and a step sent
+    // again goes to a new job.
+    EXPECT_FALSE(job.isOpen());
     EXPECT_EQ(job.write("next step"), DeviceFault);
     EXPECT_EQ(job.close(), 0);  // head itself ended well
     EXPECT_FALSE(job.isOpen());
 }
 
-// A file system whose writes, opens or renames fail with a given errno.
+// A file system whose writes, opens or renames fail with a given errno; a failing write may
+// first take `room` bytes.
 class FailingFileSystem : public FileSystem {
   public:
     int failOpen = 0;
     int failWrite = 0;
+    size_t room = 0;
     int failRename = 0;
     int rename(const std::string& from, const std::string& to) override {
         if (failRename) {
@@ -282,11 +287,14 @@ class FailingFileSystem : public FileSystem {
         return FileSystem::open(path, flags, mode);
     }
     ssize_t write(int fd, const void* buffer, size_t count) override {
-        if (failWrite) {
+        if (failWrite && room == 0) {
             errno = failWrite;
             return -1;
         }
-        return FileSystem::write(fd, buffer, count);
+        if (failWrite) count = std::min(count, room);
+        const ssize_t written = FileSystem::write(fd, buffer, count);
+        if (failWrite && written > 0) room -= static_cast<size_t>(written);
+        return written;
     }
 };
 
@@ -329,6 +337,25 @@ TEST_F(InjectedFaults, FailedStepLosesOnlyItsOwnOutput) {
     EXPECT_EQ(job.write("three\n"), 0);
     EXPECT_EQ(job.close(), 0);
     EXPECT_EQ(contents(path), "one\nthree\n");
+}
+
+// A job at a file whose disk fills half-way through a step says how much it took and stays
+// open: the rest of the step sent once there is room completes it, every byte once.
+TEST_F(InjectedFaults, AFailedStepTellsWhatTheJobTookAndItsRestCompletesIt) {
+    const std::string path = dir.path() + "/printer.out";
+    const std::string_view step = "LINE 1\r\nLINE 2\r\n";
+    PrintJob job;
+    ASSERT_EQ(job.open(path), 0);
+    failing.failWrite = ENOSPC;
+    failing.room = 10;
+    EXPECT_EQ(job.write(step), OutOfPaper);
+    EXPECT_EQ(job.written(), 10u);
+    EXPECT_TRUE(job.isOpen());
+    failing.failWrite = 0;
+    EXPECT_EQ(job.write(step.substr(job.written())), 0);
+    EXPECT_EQ(job.written(), step.size());
+    EXPECT_EQ(job.close(), 0);
+    EXPECT_EQ(contents(path), step);
 }
 
 TEST_F(InjectedFaults, PipeWritesGoThroughTheFileSystem) {
