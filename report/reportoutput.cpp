@@ -35,9 +35,16 @@ int16_t ReportOutput::open(const std::string& outputName) {
     name_ = outputName;
     printer_ = outputName == PrinterName;
     pending_.clear();
+    job_.clear();
     number_ = static_cast<int16_t>(layer_.takeFileNumber());
     column_ = 0;
-    check(openOutputChannel(outputName, program_.area.PrinterDevice, channel_));
+    const int error = openOutputChannel(outputName, program_.area.PrinterDevice, channel_);
+    if (!printer_) {
+        check(error);
+    } else if (error != 0) {
+        answerPrinterFailure(error);
+        deliver(false);  // opens it again
+    }
     return number_;
 }
 
@@ -112,24 +119,56 @@ void ReportOutput::appendWithinWidth(std::string_view text) {
 
 void ReportOutput::flush() {
     if (pending_.empty()) return;
-    // The buffer keeps its room for the next block; a failure answered with Enter loses the
-    // step's output as it would have on the printer.
-    const int error = channel_ ? channel_->write(pending_) : DeviceFault;
+    if (printer_) {
+        job_ += pending_;
+        pending_.clear();
+        deliver(false);
+        return;
+    }
+    // The buffer keeps its room for the next block.
+    const int error = channel_->write(pending_);
     pending_.clear();
     check(error);
+}
+
+void ReportOutput::deliver(bool closing) {
+    for (;;) {
+        int error = sendRest();
+        if (error == 0 && closing) error = channel_->close();
+        if (error == 0) return;
+        answerPrinterFailure(error);
+    }
+}
+
+int ReportOutput::sendRest() {
+    if (!channel_->isOpen()) {
+        if (const int error = openOutputChannel(name_, program_.area.PrinterDevice, channel_))
+            return error;
+    }
+    const size_t taken = channel_->written();
+    return taken < job_.size() ? channel_->write(std::string_view(job_).substr(taken)) : 0;
 }
 
 void ReportOutput::close() {
     if (!channel_) return;
     flush();
-    const int error = channel_->close();
+    int error = 0;
+    if (printer_) {
+        deliver(true);
+    } else {
+        error = channel_->close();
+    }
+    channel_.reset();
+    job_.clear();
     releaseNumber();
     check(error);
 }
 
 void ReportOutput::abandon() {
     pending_.clear();
+    job_.clear();
     if (channel_) (void)channel_->close();
+    channel_.reset();
     releaseNumber();
 }
 
@@ -150,7 +189,12 @@ void ReportOutput::releaseNumber() {
 void ReportOutput::check(int error) {
     if (error == 0) return;
     program_.nameFileStep(filestep::Write, name_);
-    if (!isPrinterError(error)) throw ProgramError(error, "report output " + name_);
+    throw ProgramError(error, "report output " + name_);
+}
+
+void ReportOutput::answerPrinterFailure(int error) {
+    if (!isPrinterError(error)) check(error);
+    program_.nameFileStep(filestep::Write, name_);
     program_.showMessageOnLine25(program_.area.PrinterErrorText);
     showFailure();
     program_.flushKeys();

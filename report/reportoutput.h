@@ -2,9 +2,9 @@
 // Lines end with CR LF, as the system's printers and its report display expect them, and a
 // line longer than the output width goes on in a new line. A printer failure (device timeout,
 // device fault, out of paper) is shown with its destination and reason, and answered by the
-// operator at the failing step: Enter goes on with the next step, whose predecessor's output is
-// lost; Esc gives up the run through the error trap. Any other failure of the output is a
-// program error.
+// operator at the failing step: Enter tries the step again, so that once the printer is put
+// right the report goes on with the line that failed and no line is lost; Esc gives up the run
+// through the error trap. Any other failure of the output is a program error.
 #pragma once
 
 #include <functional>
@@ -76,9 +76,16 @@ class ReportOutput {
     // The report file is written in blocks; the printer gets every step at once, so that a
     // failure is answered at the step that failed.
     void flush();
-    // Handles the result of one output step: nothing for 0, the operator's answer for a
-    // printer failure, a program error otherwise.
+    // The printer's step: what the job has not taken yet goes to it (and closing, the job is
+    // ended), tried again after each printer failure that the operator answers with Enter.
+    void deliver(bool closing);
+    // Sends the printer what the job has not taken yet; a job that is not open (it could not be
+    // opened, or its command failed) is begun anew with the whole report so far.
+    int sendRest();
+    // Nothing for 0, a program error for a failure that is not the printer's.
     void check(int error);
+    // The operator's answer to a printer failure: returns for Enter, gives up the run for Esc.
+    void answerPrinterFailure(int error);
     // Row 24, above the printer error text: where the output went and why it failed.
     void showFailure();
     void releaseNumber();
@@ -91,6 +98,7 @@ class ReportOutput {
     int column_ = 0;
     bool printer_ = false;
     std::string pending_;
+    std::string job_;  // the printer: every byte of the report so far
 };
 
 }  // namespace velmo

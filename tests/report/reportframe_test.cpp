@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/kit/scenario.h"
@@ -180,6 +183,64 @@ TEST(ReportFrame, PrinterFailureAnsweredWithEscGoesToTheMenuWithoutAnErrorReport
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "next: VELMENU\n");
     EXPECT_EQ(scenario.snapshot("EXIT").find("ERROR"), std::string::npos);
+}
+
+// A printer that fails until it is put right while its failure waits: Enter before that shows
+// the failure again, Enter after it goes on with the line that failed, and the printer has every
+// line once.
+TEST(ReportFrame, PrinterPutRightGoesOnWithTheLineThatFailedAndLosesNone) {
+    struct Case {
+        const char* fault;
+        std::string destination;  // "@" stands for the scenario's folder
+        std::function<void(const std::string& folder)> putRight;
+        std::function<std::string(const std::string& folder)> printed;
+    };
+    const auto onlyJob = [](const std::string& folder) {
+        std::string job;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            EXPECT_TRUE(job.empty()) << "a second job " << entry.path();
+            job = readFile(entry.path());
+        }
+        return job;
+    };
+    const Case cases[] = {
+        {"printer folder missing", "@/later/",
+         [](const std::string& folder) { ::mkdir((folder + "/later").c_str(), 0775); },
+         [&](const std::string& folder) { return onlyJob(folder + "/later"); }},
+        {"folder of the printer file missing", "@/spool/lpt.prn",
+         [](const std::string& folder) { ::mkdir((folder + "/spool").c_str(), 0775); },
+         [](const std::string& folder) { return readFile(folder + "/spool/lpt.prn"); }},
+        {"printer command failing", "|@/lpt",
+         [](const std::string& folder) { writeFile(folder + "/fixed", ""); },
+         [](const std::string& folder) { return readFile(folder + "/printed"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        FrameScenario scenario("lines=100");
+        const std::string folder = scenario.folder();
+        std::string destination = c.destination;
+        destination.replace(destination.find('@'), 1, folder);
+        scenario.setEnvironment("VELMO_PRINTER", destination);
+        // The command refuses every job, unread, until it is fixed.
+        writeFile(folder + "/lpt", "#!/bin/sh\n[ -e " + folder + "/fixed ] || exit 1\ncat >>" +
+                                       folder + "/printed\n");
+        std::filesystem::permissions(folder + "/lpt", std::filesystem::perms::owner_all);
+        scenario.setKeys("Enter snap AGAIN post again await ready Enter");
+        std::thread repairer([&] {
+            for (int i = 0; i < 600 && !std::filesystem::exists(folder + "/again"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            c.putRight(folder);
+            writeFile(folder + "/ready", "");
+        });
+        const RunResult result = scenario.run(Program);
+        repairer.join();
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "next: VELMENU\n");
+        EXPECT_NE(scenario.snapshot("AGAIN").find("Printer error."), std::string::npos)
+            << scenario.snapshot("AGAIN");
+        EXPECT_EQ(c.printed(folder), pageHeading(1) + numberedLines(1, 57) + "\f" + pageHeading(2) +
+                                         numberedLines(58, 100) + "LAST GROUP\r\n<END>\f\r\n");
+    }
 }
 
 TEST(ReportFrame, NextProgramFollowsTheRulesInOrder) {

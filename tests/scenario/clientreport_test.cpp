@@ -362,13 +362,13 @@ TEST(ClientReport, CategoryRangeTooWideOrMonthWithoutNameIsAProgramErrorThatRetu
               std::string::npos);
 }
 
-TEST(ClientReport, FailingPrinterAnsweredWithEnterGoesOnToTheUsualNextProgram) {
+// Enter once the printer is put right prints the report anew, whole.
+TEST(ClientReport, FailingPrinterAnsweredWithEnterPrintsAgainAndGoesOnToTheUsualNextProgram) {
     ClientScenario scenario(" 0002    P");
-    scenario.setEnvironment("VELMO_PRINTER", "|false");
+    FailingPrinter printer(scenario);
+    scenario.setEnvironment("VELMO_PRINTER", printer.destination());
     // x is refused with the bell while the question waits; the snapshot follows it.
-    std::string keys = "x snap FAILED";
-    for (int i = 0; i < 60; ++i) keys += " Enter";
-    scenario.setKeys(keys);
+    scenario.setKeys("x snap FAILED Enter");
     const RunResult result = scenario.run("HXPACCT");
     EXPECT_EQ(result.status, 0) << result.err;
     // No abort flag: a range returns to the options.
@@ -376,6 +376,7 @@ TEST(ClientReport, FailingPrinterAnsweredWithEnterGoesOnToTheUsualNextProgram) {
     EXPECT_NE(scenario.snapshot("FAILED").find("Printer error.  Press <Enter> to go on"),
               std::string::npos)
         << scenario.snapshot("FAILED");
+    expectGolden(printer.printed(), Golden + "client-range-0002.prn");
 }
 
 // From the menu to the options, the report on the screen, the display and back.

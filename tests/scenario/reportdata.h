@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,25 @@ inline std::vector<std::string> printJobs(const std::string& folder) {
     for (const std::string& name : names) jobs.push_back(readFile(folder + "/" + name));
     return jobs;
 }
+
+// A printer command that refuses the job the first time and prints it the second.
+class FailingPrinter {
+  public:
+    explicit FailingPrinter(const Scenario& scenario) : folder_(scenario.folder()) {
+        writeFile(folder_ + "/lpt",
+                  "#!/bin/sh\n"
+                  "if [ -e " +
+                      folder_ + "/refused ]; then cat >" + folder_ +
+                      "/printed; exit 0; fi\n"
+                      "cat >/dev/null; touch " +
+                      folder_ + "/refused; exit 1\n");
+        std::filesystem::permissions(folder_ + "/lpt", std::filesystem::perms::owner_all);
+    }
+    std::string destination() const { return "|" + folder_ + "/lpt"; }
+    std::string printed() const { return readFile(folder_ + "/printed"); }
+
+  private:
+    std::string folder_;
+};
 
 }  // namespace velmo

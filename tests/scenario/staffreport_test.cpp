@@ -317,13 +317,13 @@ TEST(EmployeeReport, AFileThatCannotBeWrittenIsNamedWithItsStation) {
     }
 }
 
-TEST(EmployeeReport, FailingPrinterAnsweredWithEnterGoesOnAndEndsWithTheMenu) {
+// Enter once the printer is put right prints the report anew, whole.
+TEST(EmployeeReport, FailingPrinterAnsweredWithEnterPrintsAgainAndEndsWithTheMenu) {
     StaffScenario scenario("ABC   P");
-    scenario.setEnvironment("VELMO_PRINTER", "|false");
+    FailingPrinter printer(scenario);
+    scenario.setEnvironment("VELMO_PRINTER", printer.destination());
     // x is refused with the bell while the question waits; the snapshot follows it.
-    std::string keys = "x snap FAILED";
-    for (int i = 0; i < 60; ++i) keys += " Enter";
-    scenario.setKeys(keys);
+    scenario.setKeys("x snap FAILED Enter");
     const RunResult result = scenario.run("HXPSTAF");
     EXPECT_EQ(result.status, 0) << result.err;
     // The part range would return to the options; the failure marks the run aborted.
@@ -333,6 +333,7 @@ TEST(EmployeeReport, FailingPrinterAnsweredWithEnterGoesOnAndEndsWithTheMenu) {
               std::string::npos)
         << failed;
     EXPECT_EQ(scenario.snapshot("EXIT").find("bells 0"), std::string::npos);
+    expectGolden(printer.printed(), Golden + "staff-range-abc.prn");
 }
 
 TEST(EmployeeReport, FailingPrinterAnsweredWithEscLeavesForTheMenu) {
