@@ -117,6 +117,22 @@ class TmuxSession {
         return awaitOutput([&] { return visibleRows(asShown ? captureAsShown() : capture()); },
                            [&](const std::string& shown) { return shown == expected; });
     }
+    // Waits until the pane with its attributes is as expected, and gives it.
+    std::string awaitAttributes(const std::string& expected) {
+        return awaitOutput([&] { return captureWithAttributes(); },
+                           [&](const std::string& shown) { return shown == expected; });
+    }
+    // Where the screen to come is not known beforehand: waits until the pane shows text and is
+    // the same, attributes and all, at two captures in a row, and gives it with its attributes.
+    std::string awaitSettled(const std::string& text) {
+        std::string before;
+        return awaitOutput([&] { return captureWithAttributes(); },
+                           [&](const std::string& shown) {
+                               const bool settled = shown == before;
+                               before = shown;
+                               return settled && shown.find(text) != std::string::npos;
+                           });
+    }
     // Waits until a query of the pane (display-message format) answers what is expected, and
     // gives the answer.
     std::string awaitQuery(const std::string& format, const std::string& expected) {

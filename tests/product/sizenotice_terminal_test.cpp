@@ -64,8 +64,7 @@ TEST(SizeNotice, KeysTypedWhileItShowsDoNothingNowOrAfterTheWindowGrows) {
         SCOPED_TRACE(c.moment);
         TestDirectory dir;
         const std::string data = dir.path() + "/demo/";
-        ASSERT_EQ(runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-demo", {data}, {}).status,
-                  0);
+        ASSERT_EQ(runExecutable(std::string(VELMO_BIN_DIR) + "/velmo-demo", {data}, {}).status, 0);
         const std::string master = velmoDataOutput({"dump", data, "THMASTER"});
         const std::string status = dir.path() + "/status";
 
@@ -78,23 +77,19 @@ TEST(SizeNotice, KeysTypedWhileItShowsDoNothingNowOrAfterTheWindowGrows) {
             tmux.sendKey(step.key);
             expectShown(tmux, step.shown);
         }
-        expectShown(tmux, c.shown);
-        const std::string before = tmux.captureWithAttributes();
+        const std::string before = tmux.awaitSettled(c.shown);
 
         tmux.resize(c.columns, c.rows);
         expectShown(tmux, Notice);
         for (const char* key : c.keys) tmux.sendKey(key);
         tmux.resize(80, 25);
-        expectShown(tmux, c.shown);
-        EXPECT_EQ(tmux.captureWithAttributes(), before);
+        EXPECT_EQ(tmux.awaitAttributes(before), before);
 
         for (const Step& step : c.leave) {
             tmux.sendKey(step.key);
             if (step.shown != nullptr) expectShown(tmux, step.shown);
         }
-        for (int i = 0; i < 500 && !std::filesystem::exists(status); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(readFile(status), "0\n");
+        EXPECT_EQ(awaitLine(status), "0\n");
         EXPECT_EQ(velmoDataOutput({"dump", data, "THMASTER"}), master);
         EXPECT_EQ(velmoData({"dump", data, "THDAUDT"}).out, "");
     }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -227,8 +226,7 @@ TEST(ReportFrame, PrinterPutRightGoesOnWithTheLineThatFailedAndLosesNone) {
         std::filesystem::permissions(folder + "/lpt", std::filesystem::perms::owner_all);
         scenario.setKeys("Enter snap AGAIN post again await ready Enter");
         std::thread repairer([&] {
-            for (int i = 0; i < 600 && !std::filesystem::exists(folder + "/again"); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_TRUE(awaitFile(folder + "/again"));
             c.putRight(folder);
             writeFile(folder + "/ready", "");
         });
