@@ -7,6 +7,7 @@
 #include <set>
 
 #include "frame/copyinstructions.h"
+#include "frame/programusage.h"
 #include "frame/recordfile.h"
 #include "frame/run.h"
 #include "support/files/filesystem.h"
@@ -101,7 +102,12 @@ class Copy {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"KVXCOPY2", "Copies the files named in the station's copy instruction file.",
+             "the posting (HXFXFER) starts it"}))
+        return *answered;
     ProgramHooks hooks;
     hooks.work = [](Program& program) { Copy(program).run(); };
     hooks.closeFiles = [](Program& program) { program.area.CopyStatus = 1; };

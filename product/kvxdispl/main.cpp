@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "product/kvxdispl/reportpages.h"
 #include "support/files/filesystem.h"
@@ -160,7 +161,12 @@ void showReport(Program& program) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"KVXDISPL", "Shows the report file of the station on the screen.",
+             "a report starts it"}))
+        return *answered;
     ProgramHooks hooks;
     hooks.work = showReport;
     return runProgram(hooks);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frame/copyinstructions.h"
+#include "frame/programusage.h"
 #include "frame/rebuild.h"
 #include "frame/recordfile.h"
 #include "frame/run.h"
@@ -61,7 +62,12 @@ void reindex(Program& program) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"KVXREIDX", "Rebuilds the index files that the master file verification asks for.",
+             "the master file verification (HXUCHECK) starts it"}))
+        return *answered;
     ProgramHooks hooks;
     hooks.work = reindex;
     hooks.closeFiles = [](Program&) { RecordService::get().closeAll(); };

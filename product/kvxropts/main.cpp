@@ -5,6 +5,7 @@
 // starts NextProgram at once.
 #include <cctype>
 
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "product/kvxropts/optionedit.h"
 #include "product/kvxropts/optionscreens.h"
@@ -86,7 +87,12 @@ void askOptions(Program& program) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"KVXROPTS", "Asks for the options of a report or of the master file verification.",
+             "a report or the master file verification starts it"}))
+        return *answered;
     ProgramHooks hooks;
     hooks.work = askOptions;
     return runProgram(hooks);

@@ -9,11 +9,20 @@
 #include "frame/startup.h"
 #include "product/velmenu/installation.h"
 #include "product/velmenu/menuitems.h"
+#include "support/commandline.h"
 #include "support/terminal/console.h"
 
 using namespace velmo;
 
 namespace {
+
+const char* const Usage =
+    "Usage: VELMENU INSTALLATION-FILE\n"
+    "The Time History menu of one station. The installation file (for example\n"
+    "/srv/velmo/velmo.conf) names the data folder, the station, the colours and the printer;\n"
+    "the menu starts the programs chosen from it. See man VELMENU.\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n";
 
 // Why an item cannot be run, or "" when it can.
 std::string whyNotRunnable(const Installation& installation, const MenuItem& item) {
@@ -82,6 +91,8 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = answerCommandLine(argc, argv, {"VELMENU", Usage, true}))
+        return *answered;
     const char* given = std::getenv("VELMO_HANDOVER");
     std::string handOverPath = given ? given : "";
     Installation installation;
@@ -90,7 +101,7 @@ int main(int argc, char** argv) {
         if (!handOverPath.empty()) area = loadHandOver(handOverPath);
         const std::string path = installationPath(argc, argv, area);
         if (path.empty()) {
-            std::cerr << "Usage: VELMENU INSTALLATION-FILE   (for example DATA/velmo.conf)\n";
+            std::cerr << Usage;
             return 2;
         }
         installation = readInstallation(path);

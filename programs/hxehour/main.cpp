@@ -7,12 +7,18 @@
 #include "entry/definitions/screens.h"
 #include "entry/engine.h"
 #include "frame/fileroom.h"
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "programs/hxehour/timehistoryexits.h"
 
 using namespace velmo;
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"HXEHOUR",
+             "Time history record maintenance: adds, finds, changes and deletes master records."}))
+        return *answered;
     std::unique_ptr<TimeHistoryExits> exits;
     std::unique_ptr<Engine> engine;
     ProgramHooks hooks;

@@ -4,12 +4,18 @@
 
 #include "entry/definitions/screens.h"
 #include "entry/engine.h"
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "programs/hxesetp/runcontrolexits.h"
 
 using namespace velmo;
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"HXESETP",
+             "Run control editor: the company's own client code and the first month of its year."}))
+        return *answered;
     std::unique_ptr<RunControlExits> exits;
     ProgramHooks hooks;
     hooks.work = [&](Program& program) {

@@ -5,12 +5,17 @@
 // empty new master.
 #include <memory>
 
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "programs/hxfxfer/posting.h"
 
 using namespace velmo;
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"HXFXFER", "Posts the month's production billing time into the time history master."}))
+        return *answered;
     std::unique_ptr<Posting> posting;
     ProgramHooks hooks;
     hooks.work = [&](Program& program) {

@@ -9,12 +9,16 @@
 #include <memory>
 
 #include "frame/fileroom.h"
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "programs/hxpacct/clientreport.h"
 
 using namespace velmo;
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv, {"HXPACCT", "Prints the client time history report."}))
+        return *answered;
     std::unique_ptr<ClientReport> report;
     ProgramHooks hooks;
     hooks.work = [&](Program& program) {

@@ -3,12 +3,17 @@
 #include <iostream>
 
 #include "frame/handover.h"
+#include "frame/programusage.h"
 #include "programs/hxpjrnl/journal.h"
 #include "support/terminal/console.h"
 
 using namespace velmo;
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"HXPJRNL", "Prints the data entry verification list, then purges the audit trail."}))
+        return *answered;
     const char* handOverPath = std::getenv("VELMO_HANDOVER");
     HandOverArea area;
     try {

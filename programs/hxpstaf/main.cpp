@@ -8,12 +8,16 @@
 // with StartCode "2", and it then runs the report from ReportOptions at once.
 #include <memory>
 
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "programs/hxpstaf/employeereport.h"
 
 using namespace velmo;
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv, {"HXPSTAF", "Prints the employee time history report."}))
+        return *answered;
     std::unique_ptr<EmployeeReport> report;
     ProgramHooks hooks;
     hooks.work = [&](Program& program) {

@@ -9,6 +9,7 @@
 // which goes on to KVXREIDX.
 #include <memory>
 
+#include "frame/programusage.h"
 #include "frame/run.h"
 #include "programs/hxucheck/masterlisting.h"
 #include "programs/hxucheck/verification.h"
@@ -28,7 +29,11 @@ void sendThroughOptions(Program& program) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"HXUCHECK", "Verifies and repairs the time history master file, and lists it."}))
+        return *answered;
     std::unique_ptr<Verification> verification;
     std::unique_ptr<MasterListing> listing;
     ProgramHooks hooks;

@@ -3,6 +3,7 @@
 // the progress block runs while the records are rewritten, and Esc stops between two records.
 #include <memory>
 
+#include "frame/programusage.h"
 #include "frame/recordfile.h"
 #include "frame/run.h"
 #include "report/progress.h"
@@ -106,7 +107,12 @@ class YearEnd {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = answerProgramCommandLine(
+            argc, argv,
+            {"HXUYREND",
+             "Zero year to date: each master record's year to date becomes its month's figures."}))
+        return *answered;
     std::unique_ptr<YearEnd> yearEnd;
     ProgramHooks hooks;
     hooks.work = [&](Program& program) {

@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "keyspec.h"
+#include "support/commandline.h"
 #include "support/records/recorderror.h"
 
 namespace velmo {
@@ -26,7 +27,8 @@ const char* const Usage =
     "       velmo-data check DIR NAME\n"
     "       velmo-data reindex DIR NAME [--length L --key S:L[+S:L...][,S:L...]]\n"
     "Without --length and --key the keys come from NAME's entry in DIR's VEIDX file.\n"
-    "Records are one a line; bytes outside 32..126 and the backslash are written \\xHH.\n";
+    "Records are one a line; bytes outside 32..126 and the backslash are written \\xHH.\n"
+    "See man velmo-data; --help shows this text, --version the version.\n";
 
 class UsageError : public std::runtime_error {
   public:
@@ -115,6 +117,9 @@ int run(const Arguments& arguments) {
 }  // namespace velmo
 
 int main(int argc, char** argv) {
+    if (const auto answered =
+            velmo::answerCommandLine(argc, argv, {"velmo-data", velmo::Usage, true}))
+        return *answered;
     try {
         return velmo::run(velmo::parse(argc, argv));
     } catch (const velmo::UsageError& error) {

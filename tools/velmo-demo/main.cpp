@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "support/commandline.h"
 #include "tools/velmo-demo/demodata.h"
 
 namespace {
@@ -58,7 +59,9 @@ const char* const usage =
     "Usage: velmo-demo DIR\n"
     "Makes a demo installation in DIR, a folder that does not exist yet or is empty: the\n"
     "installation file DIR/velmo.conf, a printer folder and the data files. Then start the menu\n"
-    "with VELMENU DIR/velmo.conf.\n";
+    "with VELMENU DIR/velmo.conf. See man velmo-demo.\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n";
 
 bool makeFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0775) == 0 || errno == EEXIST;
@@ -82,12 +85,10 @@ bool isNewOrEmptyFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // One folder, and no option but --help: a name that starts with "-" is never taken as one.
+    if (const auto answered = velmo::answerCommandLine(argc, argv, {"velmo-demo", usage, true}))
+        return *answered;
+    // One folder and no option: a name that starts with "-" is never taken as one.
     const std::string given = argc == 2 ? argv[1] : "";
-    if (given == "--help" || given == "-h") {
-        std::cout << usage;
-        return 0;
-    }
     if (argc != 2 || given.empty() || given[0] == '-') {
         if (argc == 2 && !given.empty())
             std::cerr << "velmo-demo: unknown option " << given << "\n";

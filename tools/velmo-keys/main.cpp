@@ -5,10 +5,19 @@
 #include <deque>
 #include <string>
 
+#include "support/commandline.h"
 #include "support/terminal/console.h"
 
 namespace velmo {
 namespace {
+
+const char* const Usage =
+    "Usage: velmo-keys\n"
+    "Shows, on the programs' own 80 x 25 screen, the codes each key pressed arrives as\n"
+    "(0,59 for F1, 13 for Enter), to find out which keys a terminal does not send as the\n"
+    "programs expect. Press Esc twice to end. See man velmo-keys.\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n";
 
 constexpr int FirstListRow = 6;
 constexpr int LastListRow = 22;
@@ -107,6 +116,8 @@ int run() {
 }  // namespace
 }  // namespace velmo
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = velmo::answerCommandLine(argc, argv, {"velmo-keys", velmo::Usage}))
+        return *answered;
     return velmo::run();
 }
