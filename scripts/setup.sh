@@ -7,8 +7,9 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELMO_BUILD:-$top/build}
 
+# groff-base and man-db render the manual pages for their test.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libsqlite3-dev libgtest-dev
-          libgmock-dev libbenchmark-dev tmux)
+          libgmock-dev libbenchmark-dev tmux groff-base man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
