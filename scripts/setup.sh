@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing) and builds everything.
-# VELMO_BUILD names the build folder (default: build); VELMO_CMAKE_ARGS adds CMake options.
+# VELMO_BUILD names the build folder (default: build); VELMO_CMAKE_ARGS adds CMake options;
+# VELMO_PACKAGES adds Debian packages to install.
 # Warnings are errors here (VELMO_WERROR), as in CI; -DVELMO_WERROR=OFF in VELMO_CMAKE_ARGS
 # turns that off.
 set -euo pipefail
@@ -9,7 +10,7 @@ build=${VELMO_BUILD:-$top/build}
 
 # groff-base and man-db render the manual pages for their test.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libsqlite3-dev libgtest-dev
-          libgmock-dev libbenchmark-dev tmux groff-base man-db)
+          libgmock-dev libbenchmark-dev tmux groff-base man-db ${VELMO_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
