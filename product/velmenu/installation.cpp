@@ -15,6 +15,7 @@
 
 #include "product/velmenu/menuitems.h"
 #include "support/escape.h"
+#include "support/files/networkmount.h"
 #include "support/terminal/cp437.h"
 
 namespace velmo {
@@ -94,6 +95,9 @@ void take(Installation& result, const Line& line) {
         result.station = value;
     } else if (key == "NetworkMode") {
         result.networkMode = line.number16(0, 255);
+        result.networkModeLine = line.number;
+    } else if (key == "AcceptNetworkFileSystem") {
+        result.networkFileSystemAccepted = line.yes();
     } else if (key == "Company") {
         if (value.size() > 30) line.refuse("at most 30 characters");
         result.company = value;
@@ -202,6 +206,23 @@ void checkDataFolder(const Installation& installation) {
                             ": the data folder " + installation.dataPath + " " + why + ".");
 }
 
+// Stations on several hosts that mount one data folder over the network do not share the locks
+// of its index files reliably: network mode refuses such a folder unless the file accepts it.
+void checkDataFolderMount(const Installation& installation) {
+    if (installation.networkMode == 0 || installation.networkFileSystemAccepted) return;
+    const auto type = fileSystemType(installation.dataPath);
+    const std::string name = type ? networkFileSystemName(*type) : "";
+    if (name.empty()) return;
+    throw InstallationError(
+        "The installation file " + installation.path + ", line " +
+        std::to_string(installation.networkModeLine) + " (NetworkMode): the data folder " +
+        installation.dataPath + " is on a network file system (" + name +
+        "), where stations on several hosts do not share the locks of the index files safely. Keep "
+        "the data folder on a disk of one host and run every station as a terminal "
+        "session (ssh) on that host; to accept the risk, add the line "
+        "AcceptNetworkFileSystem = yes (see \"Several hosts\" in installation.md).");
+}
+
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
@@ -251,6 +272,7 @@ Installation readInstallation(const std::string& path) {
     if (result.dataPath.empty()) result.dataPath = folderOf(path);
     if (result.dataPath.back() != '/') result.dataPath += '/';
     checkDataFolder(result);
+    checkDataFolderMount(result);
     return result;
 }
 

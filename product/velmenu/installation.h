@@ -18,6 +18,9 @@ struct Installation {
     int dataPathLine = 0;  // the line that set it; 0 for the default
     std::string station = "001";
     int networkMode = 0;
+    int networkModeLine = 0;  // the line that set it
+    // The administrator accepts a shared data folder on a network file system (NFS, SMB).
+    bool networkFileSystemAccepted = false;
     std::string company;
     int heading[2] = {15, 1}, border = 9, normal[2] = {7, 0}, field[2] = {14, 1},
         message[2] = {15, 0}, prompt[2] = {11, 0};
@@ -36,8 +39,9 @@ class InstallationError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads and checks the installation file, the data folder it names included; InstallationError
-// names the line and the reason of the first fault.
+// Reads and checks the installation file, the data folder it names included (it must be there,
+// and in network mode not on a network file system unless the file accepts that);
+// InstallationError names the line and the reason of the first fault.
 Installation readInstallation(const std::string& path);
 
 // Fills every member of the hand-over area that the menu provides, keeping the rest.

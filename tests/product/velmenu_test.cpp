@@ -157,6 +157,54 @@ TEST(Menu, DataFolderThatIsNotThereIsNamedAtStart) {
     }
 }
 
+// Stations on several hosts that mount one data folder over NFS or SMB do not share the locks of
+// its index files safely: network mode on such a folder stops at start and names the supported
+// set-up, unless the installation file accepts the risk.
+TEST(Menu, NetworkModeOnANetworkMountStopsUnlessTheFileAcceptsIt) {
+    struct Case {
+        const char* magic;  // the file system type every statfs reports
+        int networkMode;
+        const char* acceptLine;
+        const char* refusedAs;  // nullptr: the menu starts
+    };
+    const Case cases[] = {
+        {"0x6969", 1, "", "NFS"},
+        {"0xFF534D42", 1, "", "CIFS"},
+        {"0xFE534D42", 2, "", "SMB"},
+        {"0x6969", 1, "AcceptNetworkFileSystem = no\n", "NFS"},
+        {"0x6969", 1, "AcceptNetworkFileSystem = yes\n", nullptr},
+        {"0x6969", 0, "", nullptr},  // one station: nothing is shared
+        {"0xEF53", 1, "", nullptr},  // a disk of this host
+    };
+    for (const Case& c : cases) {
+        Scenario scenario;
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, "DataPath = " + scenario.dataPath() + "\nStation = 7\nNetworkMode = " +
+                            std::to_string(c.networkMode) + "\n" + c.acceptLine);
+        scenario.setEnvironment("LD_PRELOAD", VELMO_FSTYPE_LIBRARY);
+        scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+        scenario.setEnvironment("FSTYPE_MAGIC", c.magic);
+        scenario.setKeys("snap MENU 6");
+        const RunResult result = scenario.run("VELMENU", {conf});
+        const std::string what =
+            std::string(c.magic) + " " + std::to_string(c.networkMode) + " " + c.acceptLine;
+        if (!c.refusedAs) {
+            EXPECT_EQ(result.out, "next: HXUYREND\n") << what << result.err;
+            continue;
+        }
+        EXPECT_EQ(result.status, 2) << what;
+        EXPECT_EQ(result.out, "") << what;
+        const std::string expected = conf + ", line 3 (NetworkMode): the data folder " +
+                                     scenario.dataPath() + " is on a network file system (" +
+                                     c.refusedAs + ")";
+        EXPECT_NE(result.err.find(expected), std::string::npos) << what << result.err;
+        for (const char* named : {"terminal session (ssh) on that host",
+                                  "AcceptNetworkFileSystem = yes", "Several hosts"})
+            EXPECT_NE(result.err.find(named), std::string::npos) << what << result.err;
+        EXPECT_TRUE(scenario.snapshotNames().empty()) << what << ": the menu did not start";
+    }
+}
+
 // A program folder holding the menu and the zeroing only, as a partly built system has it.
 class PartlyBuilt : public ::testing::Test {
   protected:
