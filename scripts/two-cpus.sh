@@ -7,7 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-3}
 builds=("$top/build" "$top/build-sanitize" "$top/build-release")
-options=("" "-DVELMO_SANITIZE=ON" "-DCMAKE_BUILD_TYPE=Release")
+options=("" "-DVELMO_SANITIZE=ON" "-DCMAKE_BUILD_TYPE=Release -DVELMO_STATIC_RUNTIME=OFF")
 for i in 0 1 2; do
   VELMO_BUILD=${builds[$i]} VELMO_CMAKE_ARGS=${options[$i]} bash "$top/scripts/setup.sh" >/dev/null
 done
