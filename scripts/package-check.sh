@@ -7,6 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELMO_BUILD:-$top/build-package}
 fail() { echo "package-check: $*" >&2; exit 1; }
+[ ! -e "$build.aside" ] || fail "$build.aside is left from an interrupted run: move it back to $build"
 
 VELMO_BUILD="$build" VELMO_PACKAGES="dpkg-dev file" \
   VELMO_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DVELMO_STATIC_RUNTIME=OFF ${VELMO_CMAKE_ARGS:-}" \

@@ -8,7 +8,8 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELMO_BUILD:-$top/build}
 
-# groff-base and man-db render the manual pages for their test.
+# groff-base and man-db render the manual pages for their test; VELMO_PACKAGES is split at blanks.
+# shellcheck disable=SC2206
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libsqlite3-dev libgtest-dev
           libgmock-dev libbenchmark-dev tmux groff-base man-db ${VELMO_PACKAGES:-})
 missing=()
