@@ -220,9 +220,11 @@ TEST(ReportFrame, PrinterPutRightGoesOnWithTheLineThatFailedAndLosesNone) {
         std::string destination = c.destination;
         destination.replace(destination.find('@'), 1, folder);
         scenario.setEnvironment("VELMO_PRINTER", destination);
-        // The command refuses every job, unread, until it is fixed.
-        writeFile(folder + "/lpt", "#!/bin/sh\n[ -e " + folder + "/fixed ] || exit 1\ncat >>" +
-                                       folder + "/printed\n");
+        // The command takes every job and fails it until it is fixed, so that the failure comes
+        // when the job is closed, at the report's end, however soon the command ends. (A
+        // command that ends unread fails a write or the close, as the machine runs it.)
+        writeFile(folder + "/lpt", "#!/bin/sh\nif [ -e " + folder + "/fixed ]; then cat >>" +
+                                       folder + "/printed; else cat >/dev/null; exit 1; fi\n");
         std::filesystem::permissions(folder + "/lpt", std::filesystem::perms::owner_all);
         scenario.setKeys("Enter snap AGAIN post again await ready Enter");
         std::thread repairer([&] {
