@@ -1,17 +1,22 @@
 // KVXDISPL: the product's report display, as far as this module needs it. It shows the report
 // file of this station (DataPath + "REPORT." + station) page by page in a window of 21 lines
-// and 80 of its 154 columns; Esc starts the program named in NextProgram.
+// and 80 columns; Esc starts the program named in NextProgram.
 //
-//   PgDn / PgUp     next / previous page        Down / Up     one line on / back
-//   Right / Left    ten columns on / back        End / Home    the right / left edge
+//   PgDn / PgUp     a screenful on / back        Down / Up     one line on / back
+//   Right / Left    ten columns on / back        Home / End    the report's start / end
+//   F3              finds the next line that holds a text
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "frame/programusage.h"
 #include "frame/run.h"
 #include "product/kvxdispl/reportpages.h"
+#include "product/kvxdispl/reportview.h"
+#include "support/fields/lineeditor.h"
+#include "support/fields/nextfield.h"
 #include "support/files/filesystem.h"
 #include "support/files/pathtext.h"
 #include "support/terminal/console.h"
@@ -21,10 +26,12 @@ using namespace velmo;
 namespace {
 
 constexpr int FirstRow = 3;
-constexpr int WindowLines = 21;
-constexpr int WindowColumns = 80;
-constexpr int ReportColumns = 154;
-constexpr int SideStep = 10;
+constexpr int FindKey = 61;  // F3
+constexpr int FindLength = 40;
+constexpr int FindColumn = 8;
+
+const std::string KeysLine =
+    "<PgDn>/<PgUp>/<arrows> scroll  <Home>/<End> start/end  <F3> find  <Esc> return";
 
 // The whole file, or false when it cannot be read.
 bool readReport(const std::string& path, std::string& bytes) {
@@ -76,80 +83,146 @@ std::string windowText(const std::string& line, int left) {
 class Display {
   public:
     Display(Program& program, std::vector<ReportPage> pages)
-        : program_(program), pages_(std::move(pages)) {}
+        : program_(program), view_(std::move(pages)) {}
 
     [[noreturn]] void run() {
         program_.drawFrame();
-        program_.showMessageOnLine25(
-            "<PgUp>/<PgDn> page  <Up>/<Down> line  <Left>/<Right>/<Home>/<End>  <Esc> return");
+        std::string note;
         for (;;) {
-            draw();
+            draw(note);
+            note.clear();
             program_.waitForKey();
-            const std::string& key = program_.Key;
+            const std::string key = program_.Key;
             if (key == program_.EscKey) startProgram(program_, nextProgram(program_));
-            if (!move(key)) program_.bell();
+            if (key == extendedKey(FindKey)) {
+                note = find();
+            } else if (move(key)) {
+                found_.reset();
+            } else {
+                program_.bell();
+            }
         }
     }
 
   private:
-    const ReportPage& page() const { return pages_[static_cast<size_t>(page_)]; }
-    int lastTop() const { return std::max(0, static_cast<int>(page().size()) - WindowLines); }
+    // Where a found text stands: page, line and column from 0, and its length.
+    struct Mark {
+        int page, line, column, length;
+    };
 
     // Moves the window; false for a key that moves nothing.
     bool move(const std::string& key) {
-        const int pages = static_cast<int>(pages_.size());
-        if (key == extendedKey(scan::PgDn) && page_ + 1 < pages) {
-            ++page_;
-            top_ = 0;
-        } else if (key == extendedKey(scan::PgUp) && page_ > 0) {
-            --page_;
-            top_ = 0;
-        } else if (key == extendedKey(scan::Down) && top_ < lastTop()) {
-            ++top_;
-        } else if (key == extendedKey(scan::Up) && top_ > 0) {
-            --top_;
-        } else if (key == extendedKey(scan::Right) && left_ < RightEdge) {
-            left_ = std::min(RightEdge, left_ + SideStep);
-        } else if (key == extendedKey(scan::Left) && left_ > 0) {
-            left_ = std::max(0, left_ - SideStep);
-        } else if (key == extendedKey(scan::End) && left_ < RightEdge) {
-            left_ = RightEdge;
-        } else if (key == extendedKey(scan::Home) && left_ > 0) {
-            left_ = 0;
-        } else {
-            return false;
-        }
-        return true;
+        const struct {
+            int scanCode;
+            bool (ReportView::*move)();
+        } moves[] = {
+            {scan::PgDn, &ReportView::screenDown},    {scan::PgUp, &ReportView::screenUp},
+            {scan::Down, &ReportView::lineDown},      {scan::Up, &ReportView::lineUp},
+            {scan::Right, &ReportView::columnsRight}, {scan::Left, &ReportView::columnsLeft},
+            {scan::Home, &ReportView::toStart},       {scan::End, &ReportView::toEnd},
+        };
+        for (const auto& m : moves)
+            if (key == extendedKey(m.scanCode)) return (view_.*m.move)();
+        return false;
     }
 
-    void draw() {
+    // Asks for the text on row 25 (the last one offered) and goes to the next line holding it;
+    // gives what row 25 is to say until the next key.
+    std::string find() {
+        std::string text = lastFound_;
+        if (!askText(text)) return "";
+        lastFound_ = text;
+        const int page = view_.pageIndex(), top = view_.top();
+        const std::optional<ReportView::Found> found = view_.find(text);
+        if (!found) {
+            program_.bell();
+            return "\"" + text + "\" is not in the report.";
+        }
+        found_ = Mark{view_.pageIndex(), view_.top(), found->column, static_cast<int>(text.size())};
+        if (!found->wrapped) return "";
+        if (view_.pageIndex() == page && view_.top() == top)
+            return "No other line holds \"" + text + "\".";
+        return "Found from the start of the report.";
+    }
+
+    // The text to find, edited as a field is; false when the operator leaves it with Esc.
+    bool askText(std::string& text) {
         Screen& screen = program_.screen();
         program_.setColours(program_.NormalColours);
-        for (int i = 0; i < WindowLines; ++i) {
-            const size_t at = static_cast<size_t>(top_ + i);
-            screen.write(FirstRow + i, 1,
-                         windowText(at < page().size() ? page()[at] : std::string(), left_));
-        }
-        std::string status =
-            "Page " + std::to_string(page_ + 1) + " of " + std::to_string(pages_.size()) +
-            "   Lines " + std::to_string(top_ + 1) + "-" +
-            std::to_string(std::min<size_t>(top_ + WindowLines, page().size())) + " of " +
-            std::to_string(page().size()) + "   Columns " + std::to_string(left_ + 1) + "-" +
-            std::to_string(left_ + WindowColumns);
-        screen.write(24, 1, program_.BlankLine);
-        screen.locate(24, 1);
+        screen.write(25, 1, program_.BlankLine);
         program_.setColours(program_.MessageColours);
+        screen.write(25, 2, "Find:");
+        screen.write(25, FindColumn + FindLength + 2, "<Enter>=Find  <Esc>=Cancel");
+        ConsoleKeyboard keyboard;
+        LineEditRequest request;
+        request.specialKeys = std::string_view("\0", 1);
+        request.length = FindLength;
+        request.row = 25;
+        request.column = FindColumn;
+        const HandOverArea& area = program_.area;
+        request.cursorLines = {area.SecondCursorLines[0], area.SecondCursorLines[1],
+                               area.CursorStartLine, area.CursorStopLine};
+        text.resize(FindLength, ' ');
+        program_.setColours(program_.FieldColours);
+        screen.showCursor(true);
+        LineEditResult edited;
+        for (;;) {
+            edited = editLine(screen, keyboard, request, text);
+            if (edited.result == edit::Escape) break;
+            if (edited.result == edit::Done &&
+                (edited.moveCode == move::Forward || edited.moveCode == move::Completed))
+                break;
+            program_.bell();
+        }
+        screen.showCursor(false);
+        program_.setColours(program_.NormalColours);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return edited.result != edit::Escape && !text.empty();
+    }
+
+    void draw(const std::string& note) {
+        Screen& screen = program_.screen();
+        const ReportPage& page = view_.page();
+        const int top = view_.top(), left = view_.left();
+        program_.setColours(program_.NormalColours);
+        for (int i = 0; i < WindowLines; ++i) {
+            const std::size_t at = static_cast<std::size_t>(top + i);
+            screen.write(FirstRow + i, 1,
+                         windowText(at < page.size() ? page[at] : std::string(), left));
+        }
+        if (found_) markFound(*found_);
+        const int lines = static_cast<int>(page.size());
+        std::string status = "Page " + std::to_string(view_.pageIndex() + 1) + " of " +
+                             std::to_string(view_.pageCount()) + "   Lines " +
+                             std::to_string(std::min(top + 1, lines)) + "-" +
+                             std::to_string(std::min(top + WindowLines, lines)) + " of " +
+                             std::to_string(lines) + "   Columns " + std::to_string(left + 1) +
+                             "-" + std::to_string(left + WindowColumns) + " of " +
+                             std::to_string(view_.width());
+        program_.clearMessageLines();
+        program_.showMessage(note.empty() ? KeysLine : note);
+        screen.locate(24, 1);
         program_.showMessage(status);
         program_.setColours(program_.NormalColours);
     }
 
-    static constexpr int RightEdge = ReportColumns - WindowColumns;
+    // The text found, in the field colours where it shows in the window.
+    void markFound(const Mark& mark) {
+        if (mark.page != view_.pageIndex() || mark.line != view_.top()) return;
+        const std::string& line = view_.page()[static_cast<std::size_t>(mark.line)];
+        const int first = std::max(mark.column, view_.left());
+        const int end = std::min(mark.column + mark.length, view_.left() + WindowColumns);
+        if (first >= end) return;
+        program_.setColours(program_.FieldColours);
+        program_.screen().write(FirstRow, first - view_.left() + 1,
+                                windowText(line, first).substr(0, end - first));
+        program_.setColours(program_.NormalColours);
+    }
 
     Program& program_;
-    std::vector<ReportPage> pages_;
-    int page_ = 0;
-    int top_ = 0;
-    int left_ = 0;
+    ReportView view_;
+    std::optional<Mark> found_;
+    std::string lastFound_;
 };
 
 void showReport(Program& program) {
