@@ -14,6 +14,7 @@
 #include "entry/fieldtable.h"
 #include "entry/help.h"
 #include "frame/program.h"
+#include "frame/records.h"
 #include "support/fields/commandbar.h"
 #include "support/fields/lineeditor.h"
 #include "support/fields/search.h"
@@ -120,9 +121,11 @@ class Engine {
     // after the prefix.
     std::array<int16_t, 2> LookUpHandles{};
     std::string LookUpPrefix, LookUpLow, LookUpHigh;
-    // The number of the listed file's record buffer, when the program gives it: the list then
-    // shows each value's record beside it (0: the values only).
+    // The number of the listed file's record buffer and the place of the name in its records,
+    // when the program gives them: the list then shows each value's name beside it (number 0 or
+    // width 0: the values only).
     int16_t LookUpDataFile = 0;
+    Field LookUpName{0, 0};
     HelpServices helpServices;
 
     void OpenHelpFile();

@@ -73,7 +73,8 @@ FieldRules Engine::rulesOf(int i) const {
 }
 
 LookUpRange Engine::lookUpRange() const {
-    const LookUpFile file{LookUpHandles[0], LookUpHandles[1], LookUpDataFile};
+    const LookUpFile file{LookUpHandles[0], LookUpHandles[1], LookUpDataFile, LookUpName.start,
+                          LookUpName.width};
     return LookUpRange{file, LookUpPrefix, LookUpLow, LookUpHigh};
 }
 
@@ -121,6 +122,7 @@ bool Engine::helpFromField(int field, int key) {
 
     LookUpHandles = {0, 0};
     LookUpDataFile = 0;
+    LookUpName = {0, 0};
     HelpNumber = field;
     exits.PrepareLookUp(*this, field);
     startHelp();

@@ -70,13 +70,15 @@ std::string TimeHistoryExits::nameFrom(FileSlot& file, Field nameField, int16_t&
     return file.get(nameField);
 }
 
-// The listed file's handles, the key prefix and the key range after it; no list for the other
-// fields.
+// The listed file's handles, its names (in the name field that the descriptions show), the key
+// prefix and the key range after it; no list for the other fields.
 void TimeHistoryExits::PrepareLookUp(Engine& engine, int i) {
     program_.request.KeyNumber = 0;
     engine.LookUpPrefix.clear();
     const auto list = [&](const FileSlot& file, std::string low, std::string high) {
         engine.LookUpHandles = {file.StateHandle, file.OpenHandle};
+        engine.LookUpDataFile = file.DataFileNumber;
+        engine.LookUpName = file.file.nameField;
         engine.LookUpLow = std::move(low);
         engine.LookUpHigh = std::move(high);
     };

@@ -14,11 +14,15 @@
 namespace velmo {
 
 // The listed file of a look-up, as open in the record service: its two handles (both 0: no
-// list) and, when known, the number of its record buffer (0: the list shows the values only).
+// list) and, when known, the number of its record buffer and the place of the name in its
+// records (position from 1 and width), which the list shows beside each value (number or width
+// 0: the values only).
 struct LookUpFile {
     int16_t StateHandle = 0;
     int16_t OpenHandle = 0;
     int16_t DataFileNumber = 0;
+    int NameStart = 0;
+    int NameWidth = 0;
     bool listed() const { return StateHandle != 0 || OpenHandle != 0; }
 };
 
@@ -63,10 +67,12 @@ class HelpServices {
                        const std::string& prompt, const FieldRules& field, bool commandLevel,
                        const LookUpRange& range, int row, std::string& text) const;
 
-    // The look-up list below or above the field's row: Up and Down move, PgDn and PgUp page,
-    // Enter takes the highlighted value into text (cut or filled to its length), Esc leaves.
-    // With `atValue` the list opens at the field's current value. Gives the error number of a
-    // read that failed (0: none).
+    // The look-up list below or above the field's row, each value with its name: Up and Down
+    // move, PgDn and PgUp page, Home and End go to the first and last value; what is typed goes
+    // to the first value that begins with it (Bksp takes back a character); Enter takes the
+    // highlighted value into text (cut or filled to its length), Esc leaves. With `atValue` the
+    // list opens at the first value that begins with the field's text. Gives the error number
+    // of a read that failed (0: none).
     int16_t lookUp(Screen& screen, EditorKeyboard& keyboard, const LookUpRange& range, int row,
                    bool atValue, std::string& text) const;
 

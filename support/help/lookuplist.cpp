@@ -1,5 +1,7 @@
-// The look-up list: the values of a field from the keys of the listed file.
+// The look-up list: the values of a field from the keys of the listed file, each with the name
+// its record holds.
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <vector>
 
@@ -19,8 +21,8 @@ constexpr int MostRows = 12;
 constexpr std::size_t MostEntries = 2000;
 
 struct Entry {
-    std::string value;        // the key after the prefix
-    std::string description;  // the rest of the record
+    std::string value;  // the key after the prefix
+    std::string name;   // from the record
 };
 
 class ListedFile {
@@ -39,11 +41,14 @@ class ListedFile {
         return error != 0 ? int16_t{-1} : request_.Status;
     }
     const std::string& key() const { return request_.RecordKey; }
-    // The record read, when its buffer is known.
-    std::string record() const {
-        if (file_.DataFileNumber == 0) return {};
+    // The name in the record read, when its buffer and the name's place are known.
+    std::string name() const {
+        if (file_.DataFileNumber == 0 || file_.NameStart < 1 || file_.NameWidth < 1) return {};
         try {
-            return RecordService::get().buffer(file_.DataFileNumber);
+            const std::string& record = RecordService::get().buffer(file_.DataFileNumber);
+            const auto start = static_cast<std::size_t>(file_.NameStart - 1);
+            if (start >= record.size()) return {};
+            return record.substr(start, static_cast<std::size_t>(file_.NameWidth));
         } catch (const std::out_of_range&) {
             return {};  // a number that names no open file: the values alone
         }
@@ -74,10 +79,7 @@ std::vector<Entry> entriesOf(const LookUpRange& range, int16_t& error) {
         const std::string value = key.substr(range.prefix.size());
         if (!range.low.empty() && value.compare(0, range.low.size(), range.low) < 0) continue;
         if (!range.high.empty() && value.compare(0, range.high.size(), range.high) > 0) break;
-        const std::string record = file.record();
-        // The record beside its value, without the key where it begins with it.
-        const std::string rest = record.rfind(key, 0) == 0 ? record.substr(key.size()) : record;
-        entries.push_back({printable(value), printable(rest)});
+        entries.push_back({printable(value), printable(file.name())});
     }
     return entries;
 }
@@ -85,6 +87,23 @@ std::vector<Entry> entriesOf(const LookUpRange& range, int16_t& error) {
 std::string fitted(std::string text, std::size_t length) {
     text.resize(length, ' ');
     return text;
+}
+
+std::string capitals(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The first entry whose value begins with the text (in capitals or not), or -1.
+int firstBeginningWith(const std::vector<Entry>& entries, const std::string& text) {
+    const std::string wanted = capitals(text);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (capitals(entries[i].value).rfind(wanted, 0) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+bool typedCharacter(const std::string& key) {
+    return key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ' && key[0] != '\x7f';
 }
 
 }  // namespace
@@ -102,21 +121,20 @@ int16_t HelpServices::lookUp(Screen& screen, EditorKeyboard& keyboard, const Loo
     const int rows = std::clamp(count, 1, MostRows);
     // Below the field when there is room, else above it.
     const int top = row + 1 + rows + 1 <= 23 ? row + 1 : std::max(3, row - rows - 2);
-    int chosen = 0;
-    if (atValue) {
-        const std::string value = text.substr(0, text.find_last_not_of(' ') + 1);
-        for (int i = 0; i < count; ++i)
-            if (entries[static_cast<std::size_t>(i)].value.rfind(value, 0) == 0 && !value.empty()) {
-                chosen = i;
-                break;
-            }
-    }
+    const int bottom = top + rows + 1;
+    const std::string value = text.substr(0, text.find_last_not_of(' ') + 1);
+    int chosen = atValue && !value.empty() ? std::max(0, firstBeginningWith(entries, value)) : 0;
+    std::string typed;  // the start of a value, typed to go to it
     int shownFirst = 0;
     for (;;) {
         if (chosen < shownFirst) shownFirst = chosen;
         if (chosen >= shownFirst + rows) shownFirst = chosen - rows + 1;
         screen.setColour(colours.foreground, colours.background);
-        drawWindowBox(screen, top, Left, top + rows + 1, Right);
+        drawWindowBox(screen, top, Left, bottom, Right);
+        screen.write(bottom, Left + 2, " <Enter>=Take  <Esc>=Return ");
+        const std::string going =
+            typed.empty() ? " Type a code to go to it " : " Go to: " + typed + " ";
+        screen.write(bottom, Right - 1 - static_cast<int>(going.size()), going);
         if (count == 0) screen.write(top + 1, Left + 2, "No values to choose from.");
         for (int i = 0; i < rows && shownFirst + i < count; ++i) {
             const Entry& entry = entries[static_cast<std::size_t>(shownFirst + i)];
@@ -126,8 +144,7 @@ int16_t HelpServices::lookUp(Screen& screen, EditorKeyboard& keyboard, const Loo
             } else {
                 screen.setColour(colours.foreground, colours.background);
             }
-            screen.write(top + 1 + i, Left + 2,
-                         fitted(entry.value + "  " + entry.description, Width));
+            screen.write(top + 1 + i, Left + 2, fitted(entry.value + "  " + entry.name, Width));
         }
         screen.showCursor(false);
 
@@ -137,18 +154,39 @@ int16_t HelpServices::lookUp(Screen& screen, EditorKeyboard& keyboard, const Loo
             text = fitted(entries[static_cast<std::size_t>(chosen)].value, text.size());
             break;
         }
+        const int last = std::max(0, count - 1);
+        if (typedCharacter(key)) {
+            const int at = firstBeginningWith(entries, typed + key);
+            if (at < 0) {
+                keyboard.bell();
+            } else {
+                typed += key;
+                chosen = at;
+            }
+            continue;
+        }
+        if (key == "\b") {
+            if (typed.empty()) {
+                keyboard.bell();
+            } else {
+                typed.pop_back();
+                chosen = typed.empty() ? chosen : firstBeginningWith(entries, typed);
+            }
+            continue;
+        }
+        typed.clear();
         if (key == extendedKey(scan::Down)) {
-            chosen = std::min(chosen + 1, std::max(0, count - 1));
+            chosen = std::min(chosen + 1, last);
         } else if (key == extendedKey(scan::Up)) {
             chosen = std::max(chosen - 1, 0);
         } else if (key == extendedKey(scan::PgDn)) {
-            chosen = std::min(chosen + rows, std::max(0, count - 1));
+            chosen = std::min(chosen + rows, last);
         } else if (key == extendedKey(scan::PgUp)) {
             chosen = std::max(chosen - rows, 0);
         } else if (key == extendedKey(scan::Home)) {
             chosen = 0;
         } else if (key == extendedKey(scan::End)) {
-            chosen = std::max(0, count - 1);
+            chosen = last;
         } else {
             keyboard.bell();
         }

@@ -197,6 +197,83 @@ TEST(TimeHistory, HelpAndTheLookUpOfClients) {
     EXPECT_EQ(run.trail(), "");
 }
 
+// The list of each code field names every code with the name its file holds, as the
+// description beside the field does.
+TEST(TimeHistory, EachLookUpListNamesItsCodes) {
+    struct Case {
+        const char* keys;  // to the field and its list
+        std::vector<const char*> rows;
+    };
+    const Case cases[] = {
+        {"F4", {"0001  Harbour Foods", "0002  Lindqvist Marine"}},
+        {"\"1\" Enter F4",
+         {"0001  Spring campaign", "0002  Catalogue reprint for the autumn trade fair, 1988"}},
+        {"\"1\" Enter \"1\" Enter F4",
+         {"001  Account Service", "002  Creative", "005  Media Planning"}},
+        {"\"1\" Enter \"1\" Enter \"1\" Enter F4", {"ABC  Alice Brown", "BOB  Robert Carr"}},
+    };
+    for (const Case& c : cases) {
+        TimeHistoryRun run;
+        const RunResult result =
+            run.start(std::string("Enter ") + c.keys + " snap LIST Esc Esc Esc");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        const std::string list = run.scenario.snapshot("LIST");
+        for (const char* row : c.rows)
+            EXPECT_NE(list.find("\u2551 " + std::string(row) + " "), std::string::npos)
+                << c.keys << "\n"
+                << list;
+    }
+    TimeHistoryRun run;
+    run.start("Enter F4 snap LIST Esc Esc Esc");
+    expectGolden(run.scenario.snapshot("LIST"), Golden + "hxehour-lookup.snap");
+}
+
+// What is typed in a list goes to the first code that begins with it; Enter takes the code.
+TEST(TimeHistory, TypingInALookUpListGoesToTheFirstCodeThatBeginsWithIt) {
+    struct Case {
+        const char* keys;   // in the list
+        const char* taken;  // the field with its description afterwards
+        int bells;
+    };
+    const std::string employee = "\"1\" Enter \"1\" Enter \"1\" Enter F4 ";
+    const Case cases[] = {
+        {"F4 \"0002\" Enter", "0002 Lindqvist Marine", 0},
+        {"F4 \"00\" Enter", "0001 Harbour Foods", 0},
+        // No code begins with 3: the bell, and the highlight stays.
+        {"F4 \"3\" Enter", "0001 Harbour Foods", 1},
+        {"F4 \"0003\" Enter", "0001 Harbour Foods", 1},
+        // Bksp takes back what was typed (000 goes to 0001), and rings when nothing is left; a
+        // move forgets it.
+        {"F4 \"0002\" Bksp Enter", "0001 Harbour Foods", 0},
+        {"F4 \"0002\" Bksp Bksp Bksp Bksp Bksp Enter", "0001 Harbour Foods", 1},
+        {"F4 \"0002\" Up \"0002\" Enter", "0002 Lindqvist Marine", 0},
+        {"F4 End \"00\" Enter", "0001 Harbour Foods", 0},
+    };
+    for (const Case& c : cases) {
+        TimeHistoryRun run;
+        const RunResult result = run.start(std::string("Enter ") + c.keys + " snap TAKEN Esc Esc");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        const std::string taken = run.scenario.snapshot("TAKEN");
+        EXPECT_NE(rowOf(taken, 5).find(c.taken), std::string::npos) << c.keys << "\n" << taken;
+        EXPECT_NE(taken.find("bells " + std::to_string(c.bells)), std::string::npos)
+            << c.keys << "\n"
+            << taken;
+    }
+    // Letters typed in small letters go to the codes in capitals.
+    const std::pair<const char*, const char*> employees[] = {
+        {"\"b\" Enter", "BOB Robert Carr"},
+        {"\"ab\" Enter", "ABC Alice Brown"},
+        {"\"b\" Bksp \"a\" Enter", "ABC Alice Brown"},
+    };
+    for (const auto& [keys, taken] : employees) {
+        TimeHistoryRun run;
+        run.start("Enter " + employee + keys + " snap TAKEN Esc Esc");
+        EXPECT_NE(rowOf(run.scenario.snapshot("TAKEN"), 8).find(taken), std::string::npos)
+            << keys << "\n"
+            << run.scenario.snapshot("TAKEN");
+    }
+}
+
 TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTrail) {
     // Both show Harbour Foods' record; station 001 changes it first, station 002's change is
     // refused and shows the record as stored; Esc leaves its change unsaved.
