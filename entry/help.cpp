@@ -37,11 +37,18 @@ void Engine::OpenHelpFile() {
     HelpAvailable = helpText_.has_value();
 }
 
-// The help file is opened once in a run, and the help services are told what it holds.
+// The help file is opened once in a run, and the help services are told what it holds and
+// which keys the installation gives: the key at ParamBlock 174 shows a field's help, the one at
+// 177 its list (when it is another key), the one at 175 the calculator.
 void Engine::startHelp() {
     if (HelpTried) return;
     OpenHelpFile();
-    helpServices.start(helpText_);
+    const HandOverArea& area = program.area;
+    HelpKeys keys;
+    keys.help = area.param(174);
+    keys.list = area.param(177) != area.param(174) ? area.param(177) : 0;
+    keys.calculator = area.param(175);
+    helpServices.start(helpText_, keys);
 }
 
 void Engine::closeHelpFile() {
@@ -97,9 +104,11 @@ bool Engine::HelpWindow() {
     return EditBuffer != before;
 }
 
-// Without a list of values the look-up key shows the field's help.
+// The look-up key that comes with its key text (the one at ParamBlock 174) shows the field's
+// help, from which its list is a key away; the other opens the list. Without a list of values
+// both show the field's help.
 bool Engine::LookUp(const std::string& keyText) {
-    if (!lookUpRange().file.listed()) {
+    if (!keyText.empty() || !lookUpRange().file.listed()) {
         const bool commandLevel = CommandLevelHelp;
         CommandLevelHelp = false;
         const bool changed = HelpWindow();
@@ -107,9 +116,8 @@ bool Engine::LookUp(const std::string& keyText) {
         return changed;
     }
     const std::string before = EditBuffer;
-    const int16_t error =
-        helpServices.lookUp(program.screen(), *keyboard_, lookUpRange(), table.Fields[FieldNo].Row,
-                            !keyText.empty(), EditBuffer);
+    const int16_t error = helpServices.lookUp(program.screen(), *keyboard_, lookUpRange(),
+                                              table.Fields[FieldNo].Row, EditBuffer);
     raiseHelpError(error);
     return EditBuffer != before;
 }

@@ -9,6 +9,7 @@
 
 #include "support/fields/lineeditor.h"
 #include "support/help/helpfile.h"
+#include "support/help/keynames.h"
 #include "support/terminal/screen.h"
 
 namespace velmo {
@@ -52,17 +53,22 @@ struct HelpColours {
 
 class HelpServices {
   public:
-    // The help start: the help text of the program, or nothing when it has no help.
-    void start(const std::optional<HelpText>& text) { text_ = text; }
+    // The help start: the help text of the program, or nothing when it has no help, and the
+    // installation's keys, which the texts and the window name.
+    void start(const std::optional<HelpText>& text, const HelpKeys& keys = {}) {
+        keys_ = keys;
+        text_ = text ? std::optional<HelpText>(withKeyNames(*text, keys)) : std::nullopt;
+    }
     bool available() const { return text_.has_value(); }
 
     // Shows the hint of the field on row 25, or blanks the row when it has none.
     void fieldHint(Screen& screen, bool hintOff, int field) const;
 
     // The help window: opens on general information when `commandLevel`, else on the field's
-    // rules and text; 1 and 2 choose (as the prompt says), PgDn and PgUp scroll, L opens the
-    // look-up list when there is one, Esc or Enter closes. Gives the error number of a look-up
-    // that failed (0: none); text takes a picked value.
+    // rules and text; 1 and 2 choose (as the prompt says), PgDn and PgUp scroll, L or the list
+    // key opens the look-up list when there is one, Esc or Enter closes, and so does a value
+    // picked from the list. Gives the error number of a look-up that failed (0: none); text
+    // takes a picked value.
     int16_t helpWindow(Screen& screen, EditorKeyboard& keyboard, const std::string& title,
                        const std::string& prompt, const FieldRules& field, bool commandLevel,
                        const LookUpRange& range, int row, std::string& text) const;
@@ -70,16 +76,17 @@ class HelpServices {
     // The look-up list below or above the field's row, each value with its name: Up and Down
     // move, PgDn and PgUp page, Home and End go to the first and last value; what is typed goes
     // to the first value that begins with it (Bksp takes back a character); Enter takes the
-    // highlighted value into text (cut or filled to its length), Esc leaves. With `atValue` the
-    // list opens at the first value that begins with the field's text. Gives the error number
-    // of a read that failed (0: none).
+    // highlighted value into text (cut or filled to its length), Esc leaves. The list opens at
+    // the first value that begins with the field's text. Gives the error number of a read that
+    // failed (0: none).
     int16_t lookUp(Screen& screen, EditorKeyboard& keyboard, const LookUpRange& range, int row,
-                   bool atValue, std::string& text) const;
+                   std::string& text) const;
 
     HelpColours colours;
 
   private:
     std::optional<HelpText> text_;
+    HelpKeys keys_;
 };
 
 }  // namespace velmo

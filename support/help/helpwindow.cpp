@@ -126,9 +126,11 @@ int16_t HelpServices::helpWindow(Screen& screen, EditorKeyboard& keyboard, const
             screen.write(Top + 2 + i, Left + 2,
                          lines[static_cast<std::size_t>(first + i)].substr(0, TextWidth));
         screen.write(Bottom - 2, Left + 2, prompt.substr(0, TextWidth));
+        const bool listed = range.file.listed() && field.number > 0;
+        const std::string listKey = keyName(keys_.list);
         std::string choice = "<Esc>=Return";
         if (static_cast<int>(lines.size()) > TextRows) choice += "   <PgDn>/<PgUp>";
-        if (range.file.listed() && field.number > 0) choice += "   <L>=List";
+        if (listed) choice += "   " + (listKey.empty() ? "" : listKey + " or ") + "<L>=List";
         screen.write(Bottom - 1, Left + 2, choice.substr(0, TextWidth));
         screen.showCursor(false);
 
@@ -140,13 +142,16 @@ int16_t HelpServices::helpWindow(Screen& screen, EditorKeyboard& keyboard, const
             first += TextRows;
         } else if (key == extendedKey(scan::PgUp)) {
             first -= TextRows;
-        } else if ((key == "l" || key == "L") && range.file.listed() && field.number > 0) {
+        } else if (listed && (key == "l" || key == "L" ||
+                              (keys_.list != 0 && key == extendedKey(keys_.list)))) {
             std::vector<int16_t> under(SavedScreenWords);
             saveScreen(screen, under.data());
             const Screen::Saved rest = screen.save();
-            const int16_t error = lookUp(screen, keyboard, range, row, true, text);
+            const std::string before = text;
+            const int16_t error = lookUp(screen, keyboard, range, row, text);
             restoreScreen(screen, under.data(), rest);
             if (error != 0) return error;
+            if (text != before) break;  // a value picked closes the window too
         } else if (key == "\x1b" || key == "\r") {
             break;
         } else {

@@ -109,7 +109,7 @@ bool typedCharacter(const std::string& key) {
 }  // namespace
 
 int16_t HelpServices::lookUp(Screen& screen, EditorKeyboard& keyboard, const LookUpRange& range,
-                             int row, bool atValue, std::string& text) const {
+                             int row, std::string& text) const {
     if (!range.file.listed()) return 0;
     int16_t error = 0;
     const std::vector<Entry> entries = entriesOf(range, error);
@@ -123,7 +123,7 @@ int16_t HelpServices::lookUp(Screen& screen, EditorKeyboard& keyboard, const Loo
     const int top = row + 1 + rows + 1 <= 23 ? row + 1 : std::max(3, row - rows - 2);
     const int bottom = top + rows + 1;
     const std::string value = text.substr(0, text.find_last_not_of(' ') + 1);
-    int chosen = atValue && !value.empty() ? std::max(0, firstBeginningWith(entries, value)) : 0;
+    int chosen = value.empty() ? 0 : std::max(0, firstBeginningWith(entries, value));
     std::string typed;  // the start of a value, typed to go to it
     int shownFirst = 0;
     for (;;) {

@@ -34,7 +34,8 @@ inline Program testProgram(unsigned char dateOrder = 1) {
     block[105] = static_cast<char>(dateOrder);
     block.replace(1, 3, "001");
     block.replace(129, 30, "Harbour Lane Advertising Ltd. ");
-    // The look-up keys F1 and F2, the pop-up keys Alt-F1 (104) and Alt-F2 (105).
+    // The look-up keys F1 (the help key) and F2 (the list key), the pop-up keys Alt-F1 (104)
+    // and Alt-F2 (105).
     block[173] = 59;
     block[174] = 104;
     block[175] = 105;

@@ -7,6 +7,7 @@
 
 #include "support/help/calculator.h"
 #include "support/help/helpfile.h"
+#include "support/help/keynames.h"
 #include "tests/entry/entrytest.h"
 #include "tests/entry/maintenancerun.h"
 
@@ -51,9 +52,10 @@ TEST(Help, WithoutAHelpFileThereIsNoHintAndTheWindowHasOnlyTheRules) {
 }
 
 TEST(Help, ALookUpPickEntersTheValueAndALookUpLeftKeepsTheText) {
-    // The list holds the codes of area AA from 0002 to 0003; the pick moves on to field 2.
+    // F4, the list key: the list holds the codes of area AA from 0002 to 0003; the pick moves on
+    // to field 2.
     MaintenanceRun run("",
-                       "F1 snap BEFORE F1 snap LIST Esc snap LEFT F4 Down Enter snap PICKED "
+                       "F1 snap BEFORE F4 snap LIST Esc snap LEFT F4 Down Enter snap PICKED "
                        "\"5\" Enter Enter Enter \"1\" Enter Enter Esc Esc");
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     expectGolden(run.scenario.snapshot("LIST"), Golden + "maint-lookup.snap");
@@ -61,6 +63,22 @@ TEST(Help, ALookUpPickEntersTheValueAndALookUpLeftKeepsTheText) {
     expectGolden(run.scenario.snapshot("PICKED"), Golden + "maint-lookup-picked.snap");
     EXPECT_EQ(run.dump(),
               withRecord(FiveRecords, 6, "0003005" + std::string(24, ' ') + "    1.00B"));
+}
+
+// F1, the help key, on a field with a list: the field's help names the list key, which opens
+// the list (as L does); a pick there is entered as from the list key and moves on to field 2.
+TEST(Help, TheHelpKeyShowsTheFieldsHelpWithItsListAKeyAway) {
+    for (const char* listKey : {"F4", "l"}) {
+        MaintenanceRun run("", std::string("F1 F1 snap HELP ") + listKey +
+                                   " snap LIST Down Enter snap PICKED Esc Esc");
+        EXPECT_EQ(run.result.status, 0) << run.result.err;
+        expectGolden(run.scenario.snapshot("HELP"), Golden + "maint-help-field1.snap");
+        const std::string list = run.scenario.snapshot("LIST");
+        EXPECT_NE(list.find("0002  Second code"), std::string::npos) << listKey << "\n" << list;
+        const std::string picked = run.scenario.snapshot("PICKED");
+        EXPECT_NE(picked.find("Code                   0003"), std::string::npos) << picked;
+        EXPECT_NE(picked.find("cursor 5 "), std::string::npos) << listKey << "\n" << picked;
+    }
 }
 
 TEST(Help, ThePopUpCalculatorTakesItsResultIntoTheField) {
@@ -103,7 +121,7 @@ TEST(Help, TheScreenUnderAWindowIsPutBackWithItsColours) {
     engine.DrawPage();
     program.screen().setColour(12, 3);
     program.screen().write(20, 5, "coloured text under the window");
-    // F1 (the look-up key of the test program) on a field without a list opens its help; then
+    // F1 (the help key of the test program) on a field without a list opens its help; then
     // Esc closes the window and Esc leaves the entry.
     NotingKeyboard keyboard(keysOf({"ab", "F1", "Esc", "Esc"}));
     engine.setKeyboard(keyboard);
@@ -134,7 +152,8 @@ TEST(Help, AFailedReadOfTheLookUpListGoesToTheErrorTrap) {
     EngineHelp help;
     engine.assistance = &help;
     engine.LoadScreen();
-    ListKeyboard keyboard(keysOf({"F1"}));
+    // F2, the list key of the test program.
+    ListKeyboard keyboard(keysOf({"F2"}));
     engine.setKeyboard(keyboard);
     engine.EntryMode = entrymode::Add;
     try {
@@ -184,6 +203,50 @@ TEST(Help, TheHelpFileIsReadBySections) {
     EXPECT_THROW(parseHelpText("[field x]\n"), std::invalid_argument);
     EXPECT_THROW(parseHelpText("[other]\n"), std::invalid_argument);
     EXPECT_FALSE(readHelpFile("/nonexistent/NOHELP.HLP"));
+}
+
+TEST(Help, TheTextsNameTheKeysOfTheInstallation) {
+    struct Case {
+        HelpKeys keys;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{59, 62, 60}, "<F1> helps, <F4> lists, <F2> counts; <F4> again."},
+        {{84, 93, 104}, "<Shift-F1> helps, <Shift-F10> lists, <Alt-F1> counts; <Shift-F10> again."},
+        {{94, 133, 140}, "<Ctrl-F1> helps, <F11> lists, <Alt-F12> counts; <F11> again."},
+        // Keys without a name (none given, or no function key) are named by their part.
+        {{0, 32, 0},
+         "the help key helps, the list key lists, the calculator key counts; the list key again."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withKeyNames("<help key> helps, <list key> lists, <calculator key> counts; "
+                               "<list key> again.",
+                               c.keys),
+                  c.named);
+    }
+    HelpText help = parseHelpText(
+        "[general]\n<help key>\n[field 1]\n<list key>\n[hint 1]\n"
+        "<calculator key>\n");
+    help = withKeyNames(help, HelpKeys{59, 62, 60});
+    EXPECT_EQ(help.general, (std::vector<std::string>{"<F1>"}));
+    EXPECT_EQ(help.fields.at(1), (std::vector<std::string>{"<F4>"}));
+    EXPECT_EQ(help.hints.at(1), "<F2>");
+}
+
+// The hint names the list key of the hand-over (ParamBlock 177), whatever it is.
+TEST(Help, TheHintNamesTheListKeyTheInstallationGives) {
+    MaintenanceRun run;
+    run.prepare("");
+    HandOverArea area = run.scenario.readHandOver();
+    area.ParamBlock[176] = 63;  // F5
+    run.scenario.writeHandOver(area);
+    run.start("F1 snap HINT F5 snap LIST Esc Esc Esc");
+    EXPECT_NE(
+        run.scenario.snapshot("HINT").find("Type the code, or press <F5> for the list of codes."),
+        std::string::npos)
+        << run.scenario.snapshot("HINT");
+    EXPECT_NE(run.scenario.snapshot("LIST").find("0002  Second code"), std::string::npos)
+        << run.scenario.snapshot("LIST");
 }
 
 }  // namespace

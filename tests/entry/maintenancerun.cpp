@@ -35,6 +35,15 @@ void load(const Scenario& scenario, const std::string& name, const std::string& 
     velmoDataOutput({"load", scenario.dataPath(), name, path});
 }
 
+// The keys of the entry screens as the demo installation gives them: the help key F1, the
+// pop-up key F2 and the list key F4 (ParamBlock 174 to 177).
+void giveEntryKeys(HandOverArea& area) {
+    area.ParamBlock[173] = 59;
+    area.ParamBlock[174] = 60;
+    area.ParamBlock[175] = 60;
+    area.ParamBlock[176] = 62;
+}
+
 }  // namespace
 
 void MaintenanceRun::reload(const std::string& records) {
@@ -53,11 +62,7 @@ void MaintenanceRun::prepare(const std::string& options, char hint) {
     HandOverArea area = scenario.menuArea();
     area.ReportOptions = options;
     area.ParamBlock[179] = hint;
-    // The look-up keys F1 and F4, the pop-up key F2.
-    area.ParamBlock[173] = 59;
-    area.ParamBlock[174] = 60;
-    area.ParamBlock[175] = 60;
-    area.ParamBlock[176] = 62;
+    giveEntryKeys(area);
     scenario.writeHandOver(area);
 }
 
@@ -79,6 +84,7 @@ SecondStation::SecondStation(MaintenanceRun& first) {
     HandOverArea area = scenario.menuArea();
     area.DataPath = first.scenario.dataPath();
     area.ParamBlock.replace(1, 3, "002");
+    giveEntryKeys(area);
     scenario.writeHandOver(area);
     scenario.setEnvironment("VELMO_SYNC", first.scenario.folder());
 }

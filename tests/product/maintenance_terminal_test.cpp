@@ -66,14 +66,20 @@ TEST(MaintenanceTerminal, ARecordIsAddedFoundChangedAndDeletedFromTheMenu) {
     typeText(tmux, "y");
     expectShown(tmux, "Press <Enter> to ADD");
 
-    // The general help, and the client list of field 1 with the second client picked.
+    // The general help, the help of field 1 (F1), and its client list (F4) with the second
+    // client picked.
     typeText(tmux, "?");
     expectShown(tmux, "Hand corrections of the time history master");
     tmux.sendKey("Escape");
     expectShown(tmux, "Press <Enter> to ADD");
     tmux.sendKey("F1");
-    expectShown(tmux, "Type the client code");
+    expectShown(tmux, "Type the client code, or press <F4> for the list of clients.");
     tmux.sendKey("F1");
+    expectShown(tmux, "Field 1 of Time History Records");
+    tmux.sendKey("Escape");
+    expectShown(tmux, "Type the client code");
+    tmux.sendKey("F4");
+    expectShown(tmux, "Type a code to go to it");
     tmux.sendKey("Down");
     tmux.sendKey("Enter");
     expectShown(tmux, "Type the job number");

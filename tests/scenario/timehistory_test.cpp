@@ -40,8 +40,8 @@ struct TimeHistoryRun {
         loadMaintenanceData(scenario);
         station(scenario, "001");
     }
-    // The hand-over of a station on this folder, with the look-up keys F1 and F4 and the pop-up
-    // key F2 as the menu sets them.
+    // The hand-over of a station on this folder, with the keys of the demo installation: the
+    // help key F1, the pop-up key F2 and the list key F4 (the look-up keys F1 and F4).
     void station(Scenario& on, const std::string& number) const {
         HandOverArea area = on.menuArea();
         area.DataPath = scenario.dataPath();
@@ -180,15 +180,27 @@ TEST(TimeHistory, ADeleteAfterAChangeWritesTheRecordAsChanged) {
                                audited(LindqvistChanged, "TO"));
 }
 
+// The help texts name the keys that the installation gives: F1 shows a field's help, F4 the
+// list of its values.
 TEST(TimeHistory, HelpAndTheLookUpOfClients) {
     TimeHistoryRun run;
-    const RunResult result =
-        run.start("? snap GENERAL Esc Enter snap HINT F1 snap LIST Down Enter snap PICKED Esc Esc");
+    const RunResult result = run.start(
+        "? snap GENERAL Esc Enter snap HINT F1 snap FIELD Esc F4 snap LIST Down Enter snap PICKED "
+        "Esc Esc");
     EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
-    EXPECT_NE(run.scenario.snapshot("GENERAL").find("Hand corrections of the time history master"),
-              std::string::npos);
-    EXPECT_NE(rowOf(run.scenario.snapshot("HINT"), 25).find("Type the client code"),
-              std::string::npos);
+    const std::string general = run.scenario.snapshot("GENERAL");
+    EXPECT_NE(general.find("Hand corrections of the time history master"), std::string::npos);
+    EXPECT_NE(general.find("In a field, <F1> shows what the field takes, <F4> lists the"),
+              std::string::npos)
+        << general;
+    EXPECT_NE(rowOf(run.scenario.snapshot("HINT"), 25)
+                  .find("Type the client code, or press <F4> for the list of clients."),
+              std::string::npos)
+        << run.scenario.snapshot("HINT");
+    const std::string field = run.scenario.snapshot("FIELD");
+    for (const char* text : {"Field 1 of Time History Records", "<F4> lists the clients.",
+                             "<Esc>=Return   <F4> or <L>=List"})
+        EXPECT_NE(field.find(text), std::string::npos) << text << "\n" << field;
     const std::string list = run.scenario.snapshot("LIST");
     EXPECT_NE(list.find("0001"), std::string::npos) << list;
     EXPECT_NE(list.find("0002"), std::string::npos) << list;

@@ -72,6 +72,29 @@ TEST(DemoInstallation, ItsMasterIsMaintainedWithItsTrail) {
     EXPECT_NE(trail.find(changed + "DELETED"), std::string::npos) << trail;
 }
 
+// The demo installation's keys of the entry screens are the ones an operator tries: F1 shows a
+// field's help, F4 its list of values, F2 the calculator; the hint names the list key.
+TEST(DemoInstallation, GivesTheEntryScreensTheHelpKeysOperatorsTry) {
+    TestDirectory dir;
+    const std::string data = dir.path() + "/demo/";
+    ASSERT_EQ(tool("velmo-demo", {data}).status, 0);
+    Scenario menu;
+    menu.setKeys(
+        "1 F1 snap HINT F1 snap HELP Esc F4 snap LIST Esc F2 snap CALCULATOR Esc Esc Esc Esc");
+    const RunResult run = menu.run("VELMENU", {data + "velmo.conf"}, true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::pair<const char*, const char*> shown[] = {
+        {"HINT", "Type the client code, or press <F4> for the list of clients."},
+        {"HELP", "Field 1 of Time History Records"},
+        {"HELP", "<Esc>=Return   <F4> or <L>=List"},
+        {"LIST", "C001  "},
+        {"CALCULATOR", "Calculator"},
+    };
+    for (const auto& [snapshot, text] : shown)
+        EXPECT_NE(menu.snapshot(snapshot).find(text), std::string::npos) << text << "\n"
+                                                                         << menu.snapshot(snapshot);
+}
+
 // The demo data are made only where nothing can be lost: in a new or an empty folder.
 TEST(DemoInstallation, IsMadeOnlyInANewOrEmptyFolder) {
     TestDirectory dir;

@@ -40,7 +40,8 @@ PageEjectText = \x0C
 PageStartText =
 ReportEndText =
 
-# The keys of the entry screens: F1 and F4 open a field's list of values, F2 the calculator.
+# The keys of the entry screens (help, calculator, calculator, list of values), as their codes:
+# F1 shows a field's help, F2 opens the calculator, F4 a field's list of values.
 EntryKeys = 59, 60, 60, 62
 
 BillingInstalled = yes
