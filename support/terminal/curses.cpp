@@ -142,23 +142,23 @@ CursesTerminal::~CursesTerminal() {
 }
 
 void CursesTerminal::setUpColours() {
+    const chtype shown = termattrs();
+    looks_.underline = (shown & A_UNDERLINE) != 0;
+    looks_.reverse = (shown & A_REVERSE) != 0;
     if (!has_colors() || start_color() != OK) return;
     // Pair 0 is the normal grey on black; the pair of black on black takes its number.
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     if (COLORS >= 16 && COLOR_PAIRS >= 128) {
-        colours_ = 16;
+        looks_.colours = 16;
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-        colours_ = 8;
+        looks_.colours = 8;
     } else {
         return;
     }
     for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < colours_; ++foreground) {
+        for (int foreground = 0; foreground < looks_.colours; ++foreground) {
             const short fg = static_cast<short>(CursesColour[foreground & 7] + (foreground & 8));
-            const unsigned char attribute =
-                static_cast<unsigned char>(background << 4 | foreground);
-            short pair = 0;
-            attributes(attribute, pair);
+            const short pair = colourPair(foreground, background, looks_.colours);
             if (pair != 0) init_pair(pair, fg, CursesColour[background]);
         }
     }
@@ -166,20 +166,13 @@ void CursesTerminal::setUpColours() {
 
 // The curses attributes and colour pair of a DOS attribute.
 int CursesTerminal::attributes(unsigned char dos, short& pair) const {
-    const int foreground = dos & 15, background = (dos >> 4) & 7;
-    int attrs = (dos & 0x80) ? A_BLINK : A_NORMAL;
-    pair = 0;
-    if (colours_ == 0) {
-        // Monochrome: bright is bold, a light background is reverse video.
-        if (foreground & 8) attrs |= A_BOLD;
-        if (background == 7 && (foreground & 7) != 7) attrs |= A_REVERSE;
-        return attrs;
-    }
-    const int shown = colours_ == 16 ? foreground : foreground & 7;
-    if (colours_ == 8 && (foreground & 8)) attrs |= A_BOLD;
-    const int slot = background * colours_ + shown;
-    const int greyOnBlack = 7;
-    pair = static_cast<short>(slot == greyOnBlack ? 0 : slot == 0 ? greyOnBlack : slot);
+    const CellStyle style = cellStyle(dos, looks_);
+    pair = style.pair;
+    int attrs = A_NORMAL;
+    if (style.blink) attrs |= A_BLINK;
+    if (style.bold) attrs |= A_BOLD;
+    if (style.underline) attrs |= A_UNDERLINE;
+    if (style.reverse) attrs |= A_REVERSE;
     return attrs;
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "support/terminal/backend.h"
+#include "support/terminal/cellstyle.h"
 #include "support/terminal/cursesglyphs.h"
 #include "support/terminal/keydecoder.h"
 #include "support/terminal/screen.h"
@@ -60,7 +61,7 @@ class CursesTerminal : public TerminalBackend {
     // The terminal is smaller than the screen (keys are dropped); the notice is on it.
     bool tooSmall_ = false;
     bool noticeShown_ = false;
-    int colours_ = 0;  // 16, 8, or 0 for monochrome
+    TerminalLooks looks_;  // its colours (16, 8, or 0 for monochrome), underline and reverse
     GlyphTable glyphs_{};
     KeyDecoder decoder_;
     std::string pending_;  // bytes read but not yet decoded

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/kit/await.h"
 #include "tests/kit/scenario.h"
@@ -102,6 +103,39 @@ class TmuxSession {
         tmux("resize-window -t velmo -x " + std::to_string(columns) + " -y " +
              std::to_string(rows));
     }
+    // A cell of the pane: its character (UTF-8) and the attributes that show without colours.
+    struct Cell {
+        std::string text;
+        bool bold = false, underline = false, reverse = false;
+    };
+    // The pane's rows cell by cell, as capture-pane -e gives them with their attributes.
+    std::vector<std::vector<Cell>> captureCells() {
+        const std::string cells = captureWithAttributes();
+        std::vector<std::vector<Cell>> rows(1);
+        Cell looks;
+        for (std::size_t i = 0; i < cells.size();) {
+            const unsigned char c = static_cast<unsigned char>(cells[i]);
+            if (c == '\n') {
+                rows.emplace_back();
+                ++i;
+            } else if (c == '\x1b' && i + 1 < cells.size() && cells[i + 1] == '[') {
+                std::size_t end = i + 2;
+                while (end < cells.size() && !(cells[end] >= 0x40 && cells[end] <= 0x7e)) ++end;
+                if (end < cells.size() && cells[end] == 'm')
+                    applyRendition(cells.substr(i + 2, end - i - 2), looks);
+                i = end + 1;
+            } else if (c == '\x0e' || c == '\x0f') {
+                ++i;
+            } else {
+                const std::size_t length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+                Cell cell = looks;
+                cell.text = cells.substr(i, length);
+                rows.back().push_back(cell);
+                i += length;
+            }
+        }
+        return rows;
+    }
     std::string query(const std::string& format) {
         return output("display-message -p -t velmo " + quoted(format));
     }
@@ -153,6 +187,50 @@ class TmuxSession {
         return answer;
     }
 
+    // The attributes after a "select graphic rendition" sequence of parameters "1;4" and so on.
+    static void applyRendition(const std::string& parameters, Cell& looks) {
+        std::vector<int> codes;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = parameters.find(';', start);
+            const std::string code = parameters.substr(start, end - start);
+            codes.push_back(code.empty() ? 0 : std::stoi(code));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            switch (codes[i]) {
+                case 0:
+                    looks = Cell{};
+                    break;
+                case 1:
+                    looks.bold = true;
+                    break;
+                case 4:
+                    looks.underline = true;
+                    break;
+                case 7:
+                    looks.reverse = true;
+                    break;
+                case 22:
+                    looks.bold = false;
+                    break;
+                case 24:
+                    looks.underline = false;
+                    break;
+                case 27:
+                    looks.reverse = false;
+                    break;
+                case 38:
+                case 48:  // a colour of 256 (5;n) or of red, green and blue (2;r;g;b)
+                    if (i + 1 < codes.size())
+                        i += codes[i + 1] == 5 ? 2 : codes[i + 1] == 2 ? 4 : 0;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
     void tmux(const std::string& arguments, bool quiet = false) {
         const std::string command =
             "tmux -L " + socket_ + " " + arguments + " >" + folder_ + "/tmux.out 2>&1";
