@@ -28,9 +28,13 @@ std::string replaced(std::string text, const std::string& part, const std::strin
 
 std::string keyName(int scanCode) {
     for (const FunctionKeys& keys : Functions) {
-        if (scanCode >= keys.first && scanCode < keys.first + keys.count)
-            return "<" + std::string(keys.prefix) + "F" +
-                   std::to_string(keys.number + scanCode - keys.first) + ">";
+        if (scanCode < keys.first || scanCode >= keys.first + keys.count) continue;
+        std::string name = "<";
+        name += keys.prefix;
+        name += 'F';
+        name += std::to_string(keys.number + scanCode - keys.first);
+        name += '>';
+        return name;
     }
     return "";
 }
