@@ -3,6 +3,8 @@
 // menu's highlight, and the empty fields of Add and of Search in the maintenance.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/kit/scenario.h"
 #include "tests/kit/tmux.h"
 
@@ -38,6 +40,31 @@ std::string shown(const Cells& cells) {
     return text;
 }
 
+// Waits until the pane's cells are as `expected` checks, and gives them.
+Cells awaitCells(TmuxSession& tmux, const std::function<bool(const Cells&)>& expected) {
+    Cells cells;
+    eventually([&] {
+        cells = tmux.captureCells();
+        return expected(cells);
+    });
+    return cells;
+}
+
+// The highlight on the menu's item of row `on` (6, 8, ...), not on that of row `off`.
+bool highlighted(const Cells& cells, int on, int off) {
+    return underlined(cells, on, 9, 72, true) && underlined(cells, off, 9, 72, false);
+}
+
+// The client code (row 5) and the job number (row 6) are four columns from column 36, empty
+// and underlined; their labels are not.
+bool emptyFieldsUnderlined(const Cells& cells) {
+    for (int row : {5, 6}) {
+        if (!underlined(cells, row, 36, 39, true) || !underlined(cells, row, 1, 35, false))
+            return false;
+    }
+    return true;
+}
+
 TEST(MonochromeTerminal, TheMenusHighlightAndEmptyFieldsAreUnderlined) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TestDirectory dir;
@@ -51,19 +78,13 @@ TEST(MonochromeTerminal, TheMenusHighlightAndEmptyFieldsAreUnderlined) {
 
     // The menu's items stand in columns 9 to 72 of rows 6, 8, ...; the highlight on the first.
     tmux.awaitText("Press <Esc> to leave the menu.");
-    Cells cells = tmux.captureCells();
-    EXPECT_TRUE(underlined(cells, 6, 9, 72, true)) << shown(cells);
-    EXPECT_TRUE(underlined(cells, 8, 9, 72, false)) << shown(cells);
+    Cells cells = awaitCells(tmux, [](const Cells& c) { return highlighted(c, 6, 8); });
+    EXPECT_TRUE(highlighted(cells, 6, 8)) << shown(cells);
     tmux.sendKey("Down");
-    for (int i = 0; i < 500 && !underlined(cells, 8, 9, 72, true); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        cells = tmux.captureCells();
-    }
-    EXPECT_TRUE(underlined(cells, 8, 9, 72, true)) << shown(cells);
-    EXPECT_TRUE(underlined(cells, 6, 9, 72, false)) << shown(cells);
+    cells = awaitCells(tmux, [](const Cells& c) { return highlighted(c, 8, 6); });
+    EXPECT_TRUE(highlighted(cells, 8, 6)) << shown(cells);
 
-    // The client code (row 5) and the job number (row 6) are four columns from column 36, empty
-    // in a new record and in the search; their labels are not underlined.
+    // The empty fields of a new record and of the search.
     tmux.sendKey("Up");
     tmux.sendKey("Enter");
     tmux.awaitText("Press <Enter> to ADD");
@@ -71,20 +92,15 @@ TEST(MonochromeTerminal, TheMenusHighlightAndEmptyFieldsAreUnderlined) {
         SCOPED_TRACE(command);
         tmux.sendKey(command);
         tmux.awaitText(std::string(command) == "F1" ? "<F9>=Completed" : "Enter search info");
-        cells = tmux.captureCells();
-        for (int row : {5, 6}) {
-            EXPECT_TRUE(underlined(cells, row, 36, 39, true)) << shown(cells);
-            EXPECT_TRUE(underlined(cells, row, 1, 35, false)) << shown(cells);
-        }
+        cells = awaitCells(tmux, emptyFieldsUnderlined);
+        EXPECT_TRUE(emptyFieldsUnderlined(cells)) << shown(cells);
         tmux.sendKey("Escape");
         tmux.awaitText("Press <Enter> to ADD");
     }
     tmux.sendKey("Escape");
     tmux.awaitText("Press <Esc> to leave the menu.");
     tmux.sendKey("Escape");
-    for (int i = 0; i < 500 && !std::filesystem::exists(dir.path() + "/status"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readFile(dir.path() + "/status"), "0\n");
+    EXPECT_EQ(awaitLine(dir.path() + "/status"), "0\n");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(SizeNotice, KeysTypedWhileItShowsDoNothingNowOrAfterTheWindowGrows) {
          {"F3", "y"},
          {{"Escape", BarShown}, {"Escape", MenuShown}, {"Escape", nullptr}}},
         {"a look-up list in HXEHOUR",
-         {{"1", BarShown}, {"F1", "Type the client code"}, {"F1", "C012"}},
+         {{"1", BarShown}, {"F1", "Type the client code"}, {"F4", "C012"}},
          "C012",
          79,
          25,
