@@ -16,6 +16,7 @@
 #include "product/velmenu/menuitems.h"
 #include "support/escape.h"
 #include "support/files/networkmount.h"
+#include "support/printer/printer.h"
 #include "support/terminal/cp437.h"
 
 namespace velmo {
@@ -135,6 +136,11 @@ void take(Installation& result, const Line& line) {
         }
         if (result.entryKeys.size() != 4) line.refuse("expected four key codes");
     } else if (key == "PrinterDevice") {
+        // A CUPS queue that could never be printed to is told at once, not at the first report.
+        if (isCupsDestination(value)) {
+            const std::string problem = cupsCommand(value).problem;
+            if (!problem.empty()) line.refuse(problem);
+        }
         result.printerDevice = value;
     } else if (key == "Installed") {
         std::istringstream names(value);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 
 #include "support/files/filesystem.h"
 #include "support/files/pathtext.h"
+#include "support/terminal/cp437.h"
 
 extern char** environ;
 
@@ -134,6 +136,28 @@ void ignoreBrokenPipes() {
     (void)ignored;
 }
 
+constexpr std::string_view CupsPrefix = "cups:";
+
+// A queue's name as CUPS takes it: at most 127 printable characters of ASCII, none of them a
+// blank, "/", "\\", "#", "?" or a quote, and an instance of the queue after one "/"
+// (office/wide). A name that starts with "-" is refused too: lp would read it as an option.
+std::string queueProblem(std::string_view queue) {
+    const std::string named = "the queue name \"" + std::string(queue) + "\" ";
+    if (queue.front() == '-') return named + "starts with \"-\"";
+    const size_t slash = queue.find('/');
+    std::vector<std::string_view> parts{queue.substr(0, slash)};
+    if (slash != std::string_view::npos) parts.push_back(queue.substr(slash + 1));
+    for (const std::string_view part : parts) {
+        if (part.empty() || part.size() > 127) return named + "is not 1 to 127 characters";
+        for (const char c : part) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code <= ' ' || code >= 127 || std::strchr("/\\#?'\"", c))
+                return named + "holds a character that CUPS does not take";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string printerDestination(const std::string& installed) {
@@ -141,9 +165,44 @@ std::string printerDestination(const std::string& installed) {
     return chosen && *chosen ? std::string(chosen) : installed;
 }
 
+bool isCupsDestination(std::string_view destination) {
+    return destination.starts_with(CupsPrefix);
+}
+
+// lp with the queue after -d (none: the CUPS client's own choice), the job declared as text,
+// and the layout: 13 characters and 8 lines to the inch across the page turned, or 17 and 6 on
+// the page upright; either holds a line of 132 characters and a page of 66 lines.
+CupsCommand cupsCommand(std::string_view destination) {
+    CupsCommand command{{"lp"}, {}};
+    const std::string_view rest = destination.substr(CupsPrefix.size());
+    // The name stands right after the colon: a blank there leaves the queue to CUPS.
+    const size_t nameEnd = std::min(rest.find_first_of(" \t"), rest.size());
+    const std::string_view queue = rest.substr(0, nameEnd);
+    if (!queue.empty()) {
+        command.problem = queueProblem(queue);
+        if (!command.problem.empty()) return {{}, command.problem};
+        command.words.insert(command.words.end(), {"-d", std::string(queue)});
+    }
+    command.words.insert(command.words.end(), {"-o", "document-format=text/plain"});
+    const std::vector<std::string> layout = splitAtBlanks(rest.substr(nameEnd));
+    const std::string chosen = layout.empty() ? "landscape" : layout.front();
+    if (layout.size() > 1 || (chosen != "landscape" && chosen != "condensed"))
+        return {{}, "after the queue name comes landscape or condensed alone"};
+    if (chosen == "landscape") {
+        command.words.insert(command.words.end(),
+                             {"-o", "landscape", "-o", "cpi=13", "-o", "lpi=8"});
+    } else {
+        command.words.insert(command.words.end(), {"-o", "cpi=17", "-o", "lpi=6"});
+    }
+    return command;
+}
+
 int PrintJob::commandResult(pid_t waited, int status) {
     if (waited < 0) return failWith(errno);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+    // lp says why in its last message.
+    if (const std::string message = lastMessage(); !message.empty())
+        return fail(DeviceFault, message);
     if (WIFEXITED(status)) {
         return fail(DeviceFault,
                     "the command ended with status " + std::to_string(WEXITSTATUS(status)));
@@ -161,7 +220,10 @@ int PrintJob::open(const std::string& destination) {
     destination_ = destination;
     failure_.clear();
     written_ = 0;
+    cups_ = false;
+    heldLineEnd_ = false;
     if (!destination.empty() && destination[0] == '|') return startCommand(destination.substr(1));
+    if (isCupsDestination(destination)) return startCups(destination);
     if (destination.empty()) return fail(DeviceFault, "no printer is installed (PrinterDevice)");
     if (isFolder(destination)) return openInFolder(destination);
     // A name that ends in "/" is meant as a folder: it is never made a file.
@@ -220,6 +282,17 @@ int PrintJob::openInFolder(const std::string& folder) {
 int PrintJob::startCommand(const std::string& commandLine) {
     std::vector<std::string> words = splitAtBlanks(commandLine);
     if (words.empty()) return fail(DeviceFault, "no command after the |");
+    return spawn(std::move(words), false);
+}
+
+int PrintJob::startCups(const std::string& destination) {
+    CupsCommand command = cupsCommand(destination);
+    if (!command.problem.empty()) return fail(DeviceFault, command.problem);
+    cups_ = true;
+    return spawn(std::move(command.words), true);
+}
+
+int PrintJob::spawn(std::vector<std::string> words, bool keepMessages) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -228,11 +301,25 @@ int PrintJob::startCommand(const std::string& commandLine) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return failWith(errno);
 
+    if (keepMessages) {
+        messages_ = ::memfd_create("lp-messages", MFD_CLOEXEC);
+        if (messages_ < 0) {
+            const int error = errno;
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return failWith(error);
+        }
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    for (const int output : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (keepMessages) {
+            posix_spawn_file_actions_adddup2(&actions, messages_, output);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0);
+        }
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -248,7 +335,10 @@ int PrintJob::startCommand(const std::string& commandLine) {
     ::close(ends[0]);
     if (failure != 0) {
         ::close(ends[1]);
-        return fail(DeviceFault, std::string("cannot be started (") + std::strerror(failure) + ")");
+        if (messages_ >= 0) ::close(messages_);
+        messages_ = -1;
+        return fail(DeviceFault, std::string(cups_ ? "lp " : "") + "cannot be started (" +
+                                     std::strerror(failure) + ")");
     }
     child_ = child;
     fd_ = ends[1];
@@ -258,17 +348,50 @@ int PrintJob::startCommand(const std::string& commandLine) {
 int PrintJob::write(std::string_view bytes) {
     // A job that could not be opened keeps the reason of its open.
     if (!isOpen()) return failure_.empty() ? fail(DeviceFault, "the job is not open") : DeviceFault;
-    const int error = writeAll(fd_, bytes, written_);
+    const int error = cups_ ? writeText(bytes) : writeAll(fd_, bytes, written_);
     if (error == 0) return 0;
     if (child_ <= 0) return failWith(error);
     // What a command that failed did with the job is unknown: the job ends here, for the
-    // reason of this write.
+    // reason of this write. lp that gave up before reading (no such queue, no server) has said
+    // why.
+    const std::string message = error == EPIPE ? lastMessage() : std::string();
     const int fault =
-        error == EPIPE ? fail(DeviceFault, "the command stopped reading") : failWith(error);
+        error == EPIPE
+            ? fail(DeviceFault, message.empty() ? "the command stopped reading" : message)
+            : failWith(error);
     const std::string reason = failure_;
     (void)close();
     failure_ = reason;
     return fault;
+}
+
+// A line end after a form feed waits for what follows it: at the end of the job it would only
+// begin a blank sheet.
+int PrintJob::writeText(std::string_view bytes) {
+    std::string text = heldLineEnd_ ? "\r\n" + cp437TextToUtf8(bytes) : cp437TextToUtf8(bytes);
+    heldLineEnd_ = text.ends_with("\f\r\n");
+    if (heldLineEnd_) text.resize(text.size() - 2);
+    // The job has taken the bytes given once their text has gone whole.
+    size_t taken = 0;
+    const int error = writeAll(fd_, text, taken);
+    if (error == 0) written_ += bytes.size();
+    return error;
+}
+
+std::string PrintJob::lastMessage() const {
+    if (messages_ < 0) return {};
+    constexpr off_t Tail = 4096;
+    struct stat written {};
+    if (::fstat(messages_, &written) != 0) return {};
+    const off_t from = written.st_size > Tail ? written.st_size - Tail : 0;
+    std::string text(static_cast<size_t>(written.st_size - from), '\0');
+    const ssize_t got = ::pread(messages_, text.data(), text.size(), from);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    const size_t end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos) return {};
+    const size_t newline = text.find_last_of('\n', end);
+    const size_t begin = newline == std::string::npos ? 0 : newline + 1;
+    return text.substr(begin, end + 1 - begin);
 }
 
 int PrintJob::close() {
@@ -289,6 +412,10 @@ int PrintJob::close() {
         } while (waited < 0 && errno == EINTR);
         child_ = -1;
         if (result == 0) result = commandResult(waited, status);
+    }
+    if (messages_ >= 0) {
+        ::close(messages_);
+        messages_ = -1;
     }
     return result;
 }

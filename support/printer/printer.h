@@ -11,6 +11,14 @@
 //   a file        each job appended to it
 //   |command args the job on the command's standard input; the command line is split at
 //                 blanks and run without a shell; its own output is discarded
+//   cups:QUEUE [landscape|condensed]
+//                 the job to a queue of CUPS through lp, run without a shell, the queue's name
+//                 one argument of its own; "cups:" with no name leaves the queue to the CUPS
+//                 client (its default destination; CUPS_SERVER and the like are its own). A
+//                 132-column report fits the page turned (landscape, the default) or in small
+//                 print upright (condensed). The job goes as plain text in UTF-8, for CUPS to
+//                 lay out, without the line end after its last form feed (CUPS would give it
+//                 a sheet of its own); lp's last message tells why a job failed
 // Printer errors: 27 (out of paper) when the disk behind a folder or file is full, 25 (device
 // fault) for every other failure: a destination that cannot be written, a command that cannot
 // be started, stops reading or ends with a failure. A job at a folder or file stays open after a
@@ -23,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -35,6 +44,16 @@ constexpr std::string_view PrinterName = "LPT1:";
 
 // VELMO_PRINTER when it is set and not empty, else the installation's printer device.
 std::string printerDestination(const std::string& installed);
+
+// A "cups:" destination as the lp command that prints to it, or the reason it is not one that
+// can be printed to (a queue name that CUPS would refuse or lp would take for an option, a
+// layout that is not one of the two).
+bool isCupsDestination(std::string_view destination);
+struct CupsCommand {
+    std::vector<std::string> words;
+    std::string problem;
+};
+CupsCommand cupsCommand(std::string_view destination);
 
 class OutputChannel {
   public:
@@ -76,6 +95,14 @@ class PrintJob : public OutputChannel {
   private:
     int openInFolder(const std::string& folder);
     int startCommand(const std::string& commandLine);
+    int startCups(const std::string& destination);
+    // Starts the command with the job on its standard input; with `keepMessages` its output
+    // goes to a file in memory, for its last message, else nowhere.
+    int spawn(std::vector<std::string> words, bool keepMessages);
+    // The last line the command wrote, or "".
+    std::string lastMessage() const;
+    // Text for CUPS: in UTF-8, and no blank sheet after the last page.
+    int writeText(std::string_view bytes);
     // Keeps the reason of a failure and gives back its error number.
     int fail(int error, const std::string& why);
     int failWith(int systemError);
@@ -85,6 +112,9 @@ class PrintJob : public OutputChannel {
     int fd_ = -1;
     size_t written_ = 0;
     pid_t child_ = -1;
+    int messages_ = -1;  // what lp wrote, for a CUPS job
+    bool cups_ = false;
+    bool heldLineEnd_ = false;  // a line end after a form feed, not sent yet
     std::string partPath_;
     std::string jobPath_;
     std::string destination_;

@@ -83,6 +83,20 @@ std::string cp437ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string cp437TextToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte < 0x80) {
+            out += b;
+        } else {
+            appendUtf8(out, cp437ToUnicode(byte));
+        }
+    }
+    return out;
+}
+
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position) {
     if (position >= text.size()) return std::nullopt;
     const auto lead = static_cast<unsigned char>(text[position]);

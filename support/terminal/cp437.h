@@ -13,8 +13,11 @@ char32_t cp437ToUnicode(unsigned char byte);
 // The code page 437 byte of a Unicode character, if the code page has it.
 std::optional<unsigned char> unicodeToCp437(char32_t character);
 
-// UTF-8 of a code page 437 text.
+// UTF-8 of a code page 437 text as the screen shows it (control codes as their pictures).
 std::string cp437ToUtf8(std::string_view bytes);
+// UTF-8 of a code page 437 text as a printer or a reader of a file takes it: ASCII, control
+// codes and all, stays as it is; the upper half goes through the code page.
+std::string cp437TextToUtf8(std::string_view bytes);
 // Appends the UTF-8 form of one character.
 void appendUtf8(std::string& out, char32_t character);
 // Decodes one UTF-8 character at text[position] and moves position past it; nullopt (position

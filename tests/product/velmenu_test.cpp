@@ -72,9 +72,10 @@ TEST(Menu, ProgramNotInstalledIsShownAndCannotBeChosen) {
 }
 
 TEST(Menu, InstallationFileLineThatCannotBeReadIsNamed) {
-    const char* bad[] = {"Station = 0/1",       "NetworkMode = two",
-                         "HeadingColours = 15", "Colour = 1",
-                         "no equals sign",      "Installed = HXUYREND HXZERO HXPSTAF"};
+    const char* bad[] = {"Station = 0/1",           "NetworkMode = two",
+                         "HeadingColours = 15",     "Colour = 1",
+                         "no equals sign",          "Installed = HXUYREND HXZERO HXPSTAF",
+                         "PrinterDevice = cups:-o", "PrinterDevice = cups:office sideways"};
     for (const char* line : bad) {
         Scenario scenario;
         const std::string conf = scenario.folder() + "/velmo.conf";

@@ -264,6 +264,136 @@ TEST(PrintJob, CommandThatStopsReadingIsAFaultNotTheEndOfTheProgram) {
     EXPECT_FALSE(job.isOpen());
 }
 
+TEST(CupsDestination, IsLpWithTheQueueAsOneArgumentAndTheLayout) {
+    const std::vector<std::string> text{"-o", "document-format=text/plain"};
+    const std::vector<std::string> landscape{"-o", "landscape", "-o", "cpi=13", "-o", "lpi=8"};
+    const std::vector<std::string> condensed{"-o", "cpi=17", "-o", "lpi=6"};
+    const auto lp = [&](std::vector<std::string> queue, const std::vector<std::string>& layout) {
+        std::vector<std::string> words{"lp"};
+        words.insert(words.end(), queue.begin(), queue.end());
+        words.insert(words.end(), text.begin(), text.end());
+        words.insert(words.end(), layout.begin(), layout.end());
+        return words;
+    };
+    const struct {
+        std::string destination;
+        std::vector<std::string> words;
+    } printable[] = {
+        {"cups:office", lp({"-d", "office"}, landscape)},
+        {"cups:office landscape", lp({"-d", "office"}, landscape)},
+        {"cups:office  condensed ", lp({"-d", "office"}, condensed)},
+        {"cups:office/wide", lp({"-d", "office/wide"}, landscape)},
+        {"cups:o;ffice$HOME", lp({"-d", "o;ffice$HOME"}, landscape)},  // no shell to read it
+        // No name: CUPS's own default destination.
+        {"cups:", lp({}, landscape)},
+        {"cups: condensed", lp({}, condensed)},
+    };
+    for (const auto& c : printable) {
+        const CupsCommand command = cupsCommand(c.destination);
+        EXPECT_EQ(command.problem, "") << c.destination;
+        EXPECT_EQ(command.words, c.words) << c.destination;
+    }
+    const struct {
+        std::string destination;
+        std::string problem;
+    } refused[] = {
+        {"cups:-d", "the queue name \"-d\" starts with \"-\""},
+        {"cups:-oprinter-error-policy=abort-job", "starts with \"-\""},
+        {"cups:of#fice", "holds a character that CUPS does not take"},
+        {"cups:o\"ffice", "holds a character that CUPS does not take"},
+        {"cups:offi\x81"
+         "ce",
+         "holds a character that CUPS does not take"},
+        {"cups:office/", "is not 1 to 127 characters"},
+        {"cups:/wide", "is not 1 to 127 characters"},
+        {"cups:office/wide/more", "holds a character that CUPS does not take"},
+        {"cups:" + std::string(128, 'q'), "is not 1 to 127 characters"},
+        {"cups:office sideways", "after the queue name comes landscape or condensed alone"},
+        {"cups:office landscape condensed", "landscape or condensed alone"},
+    };
+    for (const auto& c : refused) {
+        const CupsCommand command = cupsCommand(c.destination);
+        EXPECT_NE(command.problem.find(c.problem), std::string::npos)
+            << c.destination << ": " << command.problem;
+        EXPECT_TRUE(command.words.empty()) << c.destination;
+    }
+}
+
+// An lp of the test's own, first on PATH, that keeps what it was given: its arguments, the job,
+// and CUPS_SERVER from its environment; then it does as its script says.
+class LpOnPath {
+  public:
+    explicit LpOnPath(const std::string& then = "exit 0") : path_(std::getenv("PATH")) {
+        std::ofstream(dir_.path() + "/lp")
+            << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << dir_.path() << "/arguments\n"
+            << "printf '%s' \"$CUPS_SERVER\" > " << dir_.path() << "/server\n"
+            << then << "\n";
+        fs::permissions(dir_.path() + "/lp", fs::perms::owner_all);
+        setenv("PATH", (dir_.path() + ":" + path_).c_str(), 1);
+    }
+    ~LpOnPath() { setenv("PATH", path_.c_str(), 1); }
+    std::string kept(const std::string& name) const { return contents(dir_.path() + "/" + name); }
+
+  private:
+    TestDirectory dir_;
+    const std::string path_;
+};
+
+// What the report sends in code page 437 reaches CUPS as UTF-8 text, line ends and form feeds
+// as they are but the line end after the last form feed; the CUPS client's own settings reach
+// lp.
+TEST(PrintJob, CupsQueueGetsTheJobAsTextThroughLpWithoutAShell) {
+    LpOnPath lp("cat > \"$(dirname \"$0\")/job\"");
+    setenv("CUPS_SERVER", "/run/velmo-test/cups.sock", 1);
+    PrintJob job;
+    ASSERT_EQ(job.open("cups:office condensed"), 0);
+    for (const char* step : {"M\x81ller \xc4\xcd\r\n", "\f\r\n", "Page 2\r\n", "\f\r\n"})
+        EXPECT_EQ(job.write(step), 0);
+    EXPECT_EQ(job.close(), 0);
+    unsetenv("CUPS_SERVER");
+    EXPECT_EQ(lp.kept("job"), "M\xc3\xbcller \xe2\x94\x80\xe2\x95\x90\r\n\f\r\nPage 2\r\n\f");
+    EXPECT_EQ(lp.kept("arguments"),
+              "-d\noffice\n-o\ndocument-format=text/plain\n-o\ncpi=17\n-o\nlpi=6\n");
+    EXPECT_EQ(lp.kept("server"), "/run/velmo-test/cups.sock");
+}
+
+// A queue that lp refuses, before the job or after it, is a printer failure with lp's reason;
+// so is a queue name that is never handed to lp, and an lp that is not there.
+TEST(PrintJob, CupsFailureSaysWhyLpRefusedTheJob) {
+    const std::string missing = "lp: Error - The printer or class does not exist.";
+    const struct {
+        std::string lp;  // what the test's lp does; empty: there is none
+        std::string destination;
+        std::string failure;
+    } cases[] = {
+        {"echo 'lp: Error - The printer or class does not exist.' >&2; exit 1", "cups:office",
+         "LPT1: cups:office: " + missing},
+        {"cat >/dev/null; echo 'lp: Error - No default destination.' >&2; exit 1",
+         "cups:", "LPT1: cups:: lp: Error - No default destination."},
+        {"cat >/dev/null; exit 2", "cups:office",
+         "LPT1: cups:office: the command ended with status 2"},
+        {"exit 0", "cups:-x", "LPT1: cups:-x: the queue name \"-x\" starts with \"-\""},
+        {"", "cups:office", "LPT1: cups:office: lp cannot be started (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::getenv("PATH");
+        std::unique_ptr<LpOnPath> lp;
+        if (!c.lp.empty()) {
+            lp = std::make_unique<LpOnPath>(c.lp);
+        } else {
+            setenv("PATH", "/nonexistent", 1);
+        }
+        PrintJob job;
+        // Enough for the pipe to fill when lp never reads.
+        const bool printed =
+            job.open(c.destination) == 0 && job.write(std::string(1 << 20, 'p')) == 0;
+        const bool closed = job.close() == 0;
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_FALSE(printed && closed) << c.destination;
+        EXPECT_EQ(job.failure(), c.failure) << c.lp;
+    }
+}
+
 // A file system whose writes, opens or renames fail with a given errno; a failing write may
 // first take `room` bytes.
 class FailingFileSystem : public FileSystem {
