@@ -66,6 +66,7 @@ const Member members[] = {
     {"CopyMode", &HandOverArea::CopyMode},
     {"PrinterDevice", &HandOverArea::PrinterDevice},
     {"MenuConfig", &HandOverArea::MenuConfig},
+    {"PrintedJob", &HandOverArea::PrintedJob},
 };
 
 bool parseNumber(const std::string& text, long& value, long low, long high) {

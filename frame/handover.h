@@ -48,6 +48,9 @@ struct HandOverArea {
     // Installation members of our own: where LPT1: goes, and the menu's installation file.
     std::string PrinterDevice;
     std::string MenuConfig;
+    // Where the last report printed went, for the next screen to tell the operator: the job's
+    // file in a printer folder, or the CUPS request; empty once told.
+    std::string PrintedJob;
 
     // Members of other programs, kept in their order and written back unchanged.
     std::vector<std::pair<std::string, std::string>> Others;

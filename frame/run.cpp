@@ -12,6 +12,7 @@
 
 #include "frame/startup.h"
 #include "support/files/filesystem.h"
+#include "support/printer/printer.h"
 #include "support/records/pairhold.h"
 #include "support/records/recordservice.h"
 #include "support/services/frameservices.h"
@@ -83,6 +84,19 @@ void startProgram(Program& program, const std::string& name) {
     const int failure = errno;
     program.nameFileStep(filestep::Start, name);
     throw ProgramError(dosErrorFromErrno(failure), "cannot start " + path);
+}
+
+std::string takePrintedNotice(Program& program) {
+    if (program.area.PrintedJob.empty()) return {};
+    const std::string notice = printedNotice(program.area.PrintedJob);
+    program.area.PrintedJob.clear();
+    // A program that ends without starting another (the menu) does not save the area.
+    try {
+        if (!program.handOverPath.empty()) saveHandOver(program.area, program.handOverPath);
+    } catch (const HandOverError&) {
+        // The notice may then be told once more.
+    }
+    return notice;
 }
 
 void endProgram(int status) {

@@ -38,6 +38,10 @@ int runProgram(const ProgramHooks& hooks);
 // Where the program of that name is: beside the running executable.
 std::string programPath(const std::string& name);
 
+// The line that tells where the last report printed went ("Printed: ..."), taken out of the
+// hand-over area and its file, so that it is told once; "" when there is none.
+std::string takePrintedNotice(Program& program);
+
 // A program name: one to eight letters or digits.
 bool isProgramName(const std::string& name);
 

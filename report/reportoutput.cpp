@@ -161,6 +161,8 @@ void ReportOutput::close() {
     channel_.reset();
     job_.clear();
     releaseNumber();
+    // The next screen tells where a printed report went.
+    program_.area.PrintedJob = error == 0 ? channel_->printedAs() : std::string();
     check(error);
 }
 

@@ -57,7 +57,12 @@ void askOptions(Program& program) {
     const OptionScreen* options = optionScreenFor(program.area.ProgramName);
     if (!options) noOptionScreen(program);
     std::vector<std::string> values = startingValues(*options, program.area.ReportOptions);
+    const std::string printed = takePrintedNotice(program);
     drawScreen(program, *options, values);
+    if (!printed.empty()) {
+        program.screen().locate(24, 1);
+        program.showMessage(printed);
+    }
 
     const int count = static_cast<int>(options->fields.size());
     int current = 0;

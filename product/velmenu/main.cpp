@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     }
 
     int chosen = firstRunnableItem(installation);
-    std::string notice;
+    std::string notice = takePrintedNotice(program);
     for (;;) {
         drawMenu(program, installation, chosen, notice);
         notice.clear();

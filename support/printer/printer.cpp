@@ -138,6 +138,15 @@ void ignoreBrokenPipes() {
 
 constexpr std::string_view CupsPrefix = "cups:";
 
+// "CUPS request office-12" from lp's "request id is office-12 (1 file(s))", or "".
+std::string cupsRequest(std::string_view message) {
+    constexpr std::string_view Said = "request id is ";
+    if (!message.starts_with(Said)) return {};
+    message.remove_prefix(Said.size());
+    const std::string_view id = message.substr(0, message.find(' '));
+    return id.empty() ? std::string() : "CUPS request " + std::string(id);
+}
+
 // A queue's name as CUPS takes it: at most 127 printable characters of ASCII, none of them a
 // blank, "/", "\\", "#", "?" or a quote, and an instance of the queue after one "/"
 // (office/wide). A name that starts with "-" is refused too: lp would read it as an option.
@@ -163,6 +172,11 @@ std::string queueProblem(std::string_view queue) {
 std::string printerDestination(const std::string& installed) {
     const char* chosen = std::getenv("VELMO_PRINTER");
     return chosen && *chosen ? std::string(chosen) : installed;
+}
+
+std::string printedNotice(const std::string& printedAs) {
+    const std::string label = "Printed: ";
+    return label + pathWithin(printedAs, 79 - label.size());
 }
 
 bool isCupsDestination(std::string_view destination) {
@@ -217,6 +231,7 @@ PrintJob::~PrintJob() {
 int PrintJob::open(const std::string& destination) {
     if (isOpen()) return DeviceFault;
     jobPath_.clear();
+    printedAs_.clear();
     destination_ = destination;
     failure_.clear();
     written_ = 0;
@@ -413,6 +428,7 @@ int PrintJob::close() {
         child_ = -1;
         if (result == 0) result = commandResult(waited, status);
     }
+    if (result == 0) printedAs_ = cups_ ? cupsRequest(lastMessage()) : jobPath_;
     if (messages_ >= 0) {
         ::close(messages_);
         messages_ = -1;

@@ -69,7 +69,14 @@ class OutputChannel {
     // The last failure in one line of at most 79 characters for the operator: where the output
     // went and why it failed; empty when there is nothing to add to the error number.
     virtual std::string failure() const { return {}; }
+    // After a good close, where the operator finds the job: its file in a printer folder, or
+    // "CUPS request ID"; empty for the other outputs.
+    virtual std::string printedAs() const { return {}; }
 };
+
+// The line that tells the operator where a job went ("Printed: ..."), at most 79 characters: a
+// long path gives up its beginning, its end names the job.
+std::string printedNotice(const std::string& printedAs);
 
 class PrintJob : public OutputChannel {
   public:
@@ -91,6 +98,7 @@ class PrintJob : public OutputChannel {
 
     // The file that a folder job goes to once it is closed ("" for other destinations).
     const std::string& jobPath() const { return jobPath_; }
+    std::string printedAs() const override { return printedAs_; }
 
   private:
     int openInFolder(const std::string& folder);
@@ -119,6 +127,7 @@ class PrintJob : public OutputChannel {
     std::string jobPath_;
     std::string destination_;
     std::string failure_;
+    std::string printedAs_;
 };
 
 // The report file of a screen run: a plain file, opened for output replacing an old one.

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "tests/scenario/reportdata.h"
@@ -314,6 +316,67 @@ TEST(EmployeeReport, AFileThatCannotBeWrittenIsNamedWithItsStation) {
         const std::string screen = scenario.snapshot("ERROR");
         EXPECT_NE(screen.find(std::string(name) + " "), std::string::npos) << screen;
         EXPECT_NE(screen.find("Operation:  77 (write) "), std::string::npos) << screen;
+    }
+}
+
+// The names of the finished jobs in a printer folder.
+std::vector<std::string> jobNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// After a report printed to a folder, the screen that follows it says where the job is: the
+// menu after every employee, on its message line, the options after a range, above theirs;
+// once, for the next screen shows it no more. A CUPS job is named by lp's request; a report
+// on the screen has no job.
+TEST(EmployeeReport, TheScreenAfterAPrintedReportSaysWhereTheJobWent) {
+    TestDirectory tools;
+    writeFile(tools.path() + "/lp",
+              "#!/bin/sh\ncat >/dev/null\necho 'request id is office-12 (0 file(s))'\n");
+    std::filesystem::permissions(tools.path() + "/lp", std::filesystem::perms::owner_all);
+    const struct {
+        const char* options;
+        const char* printer;  // VELMO_PRINTER; empty: the scenario's folder
+        const char* next;
+        int row;  // where the next screen says it
+    } cases[] = {
+        {"      P", "", "VELMENU", 25},
+        {"ABC   P", "", "KVXROPTS", 24},
+        {"ABC   P", "cups:office", "KVXROPTS", 24},
+        {"      S", "", "KVXDISPL", 0},
+    };
+    for (const auto& c : cases) {
+        StaffScenario scenario(c.options);
+        if (*c.printer) {
+            scenario.setEnvironment("VELMO_PRINTER", c.printer);
+            scenario.setEnvironment("PATH", tools.path() + ":" + std::getenv("PATH"));
+        }
+        ASSERT_EQ(scenario.run("HXPSTAF").out, std::string("next: ") + c.next + "\n");
+        const std::vector<std::string> jobs = jobNames(scenario.printerFolder());
+        std::string printed;
+        if (*c.printer) {
+            printed = "CUPS request office-12";
+        } else if (c.row) {
+            ASSERT_EQ(jobs.size(), 1u);
+            printed = scenario.printerFolder() + "/" + jobs[0];
+        }
+        EXPECT_EQ(scenario.readHandOver().PrintedJob, printed) << c.options << c.printer;
+        if (!c.row) continue;
+
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, "DataPath = " + scenario.dataPath() + "\n");
+        scenario.setKeys("snap NEXT Esc");
+        scenario.run(c.next, {conf});
+        const std::string screen = scenario.snapshot("NEXT");
+        std::istringstream lines(screen);
+        std::string row;
+        for (int n = 0; n < c.row; ++n) std::getline(lines, row);
+        const std::string named = *c.printer ? printed : jobs[0];
+        EXPECT_NE(row.find("Printed: "), std::string::npos) << screen;
+        EXPECT_NE(row.find(named), std::string::npos) << screen;
+        EXPECT_EQ(scenario.readHandOver().PrintedJob, "") << c.next;
     }
 }
 

@@ -264,6 +264,31 @@ TEST(PrintJob, CommandThatStopsReadingIsAFaultNotTheEndOfTheProgram) {
     EXPECT_FALSE(job.isOpen());
 }
 
+// Where a job went, for the operator: a folder's job file once it is whole; nothing to find for
+// a file, a command or a job that failed. The notice keeps the end of a long path.
+TEST(PrintJob, PrintedAsNamesTheJobFileOfAFolder) {
+    TestDirectory dir;
+    const struct {
+        std::string destination;
+        bool named;
+    } cases[] = {
+        {dir.path(), true}, {dir.path() + "/file.prn", false}, {"|cat", false}, {"|false", false}};
+    for (const auto& c : cases) {
+        PrintJob job;
+        if (job.open(c.destination) == 0) (void)job.write("text\r\n");
+        EXPECT_EQ(job.printedAs(), "") << "not before the job is closed";
+        (void)job.close();
+        EXPECT_EQ(job.printedAs(), c.named ? job.jobPath() : "") << c.destination;
+    }
+    const std::string deep =
+        "/srv/" + std::string(100, 'd') + "/job-19871221-093000-000-1-000001.prn";
+    const std::string notice = printedNotice(deep);
+    EXPECT_EQ(notice.size(), 79u);
+    EXPECT_EQ(notice.rfind("Printed: ...", 0), 0u) << notice;
+    EXPECT_TRUE(notice.ends_with("/job-19871221-093000-000-1-000001.prn")) << notice;
+    EXPECT_EQ(printedNotice("CUPS request office-12"), "Printed: CUPS request office-12");
+}
+
 TEST(CupsDestination, IsLpWithTheQueueAsOneArgumentAndTheLayout) {
     const std::vector<std::string> text{"-o", "document-format=text/plain"};
     const std::vector<std::string> landscape{"-o", "landscape", "-o", "cpi=13", "-o", "lpi=8"};

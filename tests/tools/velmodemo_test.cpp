@@ -95,6 +95,33 @@ TEST(DemoInstallation, GivesTheEntryScreensTheHelpKeysOperatorsTry) {
                                                                          << menu.snapshot(snapshot);
 }
 
+// The demo's installation file names the folder its printed reports go to; a report printed
+// from its menu lands there, and the menu then says which file it is.
+TEST(DemoInstallation, NamesItsPrinterFolderWhereTheMenuFindsThePrintedReport) {
+    TestDirectory dir;
+    const std::string data = dir.path() + "/demo/";
+    ASSERT_EQ(tool("velmo-demo", {data}).status, 0);
+    char absolute[4096];
+    ASSERT_NE(::realpath(data.c_str(), absolute), nullptr);
+    const std::string folder = std::string(absolute) + "/printer/";
+    EXPECT_NE(readFile(data + "velmo.conf").find("\nPrinterDevice = " + folder + "\n"),
+              std::string::npos);
+
+    Scenario station;
+    station.setEnvironment("VELMO_PRINTER", "");  // the installation's own printer
+    station.setKeys("3 Enter Enter Enter Esc");   // every employee, on the printer
+    const RunResult run = station.run("VELMENU", {data + "velmo.conf"}, true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> jobs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        jobs.push_back(entry.path().filename().string());
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(readFile(folder + jobs[0]).find("EMPLOYEE TIME HISTORY REPORT"), std::string::npos);
+    const std::string menu = station.snapshot("EXIT");
+    EXPECT_NE(menu.find("Printed: "), std::string::npos) << menu;
+    EXPECT_NE(menu.find(jobs[0]), std::string::npos) << menu;
+}
+
 // The demo data are made only where nothing can be lost: in a new or an empty folder.
 TEST(DemoInstallation, IsMadeOnlyInANewOrEmptyFolder) {
     TestDirectory dir;

@@ -33,7 +33,10 @@ FieldColours = 14, 1
 MessageColours = 15, 0
 PromptColours = 11, 0
 
-# Where LPT1: goes: a folder (one file per print job), a file (appended), or |command args.
+# Where printed reports go: the folder {DATA}printer/,
+# one file a report (job-YYYYMMDD-HHMMSS-....prn); the screen after a report names its file.
+# Instead: a file (appended), |command args (run without a shell), or a CUPS queue:
+# cups:QUEUE (landscape), cups:QUEUE condensed, cups: (the default queue).
 PrinterDevice = {DATA}printer/
 PrinterErrorText = Printer error.  Press <Enter> to go on or <Esc> to stop printing.
 PageEjectText = \x0C
