@@ -154,6 +154,27 @@ void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& 
 
 }  // namespace
 
+namespace {
+
+// The work array exists before start-up so that an error in it can still be reported.
+void setEarlyValues(Program& program) {
+    program.WorkArray.assign(12001, 0);
+    program.BlankLine = std::string(79, ' ');
+    program.EscKey = std::string(1, '\x1b');
+}
+
+}  // namespace
+
+void runWithoutOperator(HandOverArea area, const std::function<void(Program&)>& work) {
+    ::setenv("VELMO_TERMINAL", "headless", 1);
+    for (const char* driving : {"VELMO_KEYS", "VELMO_SNAPSHOTS", "VELMO_SYNC", "VELMO_HANDOVER"})
+        ::unsetenv(driving);
+    Program program(std::move(area), "");
+    setEarlyValues(program);
+    runStartUp(program);
+    work(program);
+}
+
 int runProgram(const ProgramHooks& hooks) {
     const char* handOverPath = std::getenv("VELMO_HANDOVER");
     HandOverArea area;
@@ -170,10 +191,7 @@ int runProgram(const ProgramHooks& hooks) {
     Console::get().setBeforeWaiting([] {
         if (const int16_t failure = RecordService::get().endGroups()) throw ProgramError(failure);
     });
-    // The work array exists before start-up so that an error in it can still be reported.
-    program.WorkArray.assign(12001, 0);
-    program.BlankLine = std::string(79, ' ');
-    program.EscKey = std::string(1, '\x1b');
+    setEarlyValues(program);
 
     try {
         runStartUp(program);

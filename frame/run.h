@@ -28,6 +28,12 @@ struct ProgramHooks {
 // program ends without starting another).
 int runProgram(const ProgramHooks& hooks);
 
+// Runs a program's work where no operator is (velmo-data exports a report's figures): the
+// start-up's working values from the area, the headless terminal with no key script, no screen
+// written anywhere and no next program; a program error (or a start-up refused) goes to the
+// caller. Before the process's terminal is first used.
+void runWithoutOperator(HandOverArea area, const std::function<void(Program&)>& work);
+
 // Starts the next program in place of this one with the hand-over area intact; returns only by
 // raising an error (a name that is not a program name, a program that cannot be started).
 [[noreturn]] void startProgram(Program& program, const std::string& name);

@@ -89,6 +89,21 @@ std::string_view roundedDigits(double magnitude, int decimals, char* room, size_
     return std::string_view(room, static_cast<size_t>(end - room));
 }
 
+// The same digits as a text of their own, for a value of any size.
+std::string fixedDigits(double magnitude, int decimals) {
+    // Room for the 309 whole digits of the largest double, the point and the decimals.
+    char room[384];
+    std::unique_ptr<char[]> larger;
+    char* into = room;
+    size_t size = sizeof room;
+    if (decimals > 60) {
+        size = 320 + static_cast<size_t>(decimals);
+        larger = std::make_unique<char[]>(size);
+        into = larger.get();
+    }
+    return std::string(roundedDigits(magnitude, decimals, into, size));
+}
+
 // "00" to "99", so that digits are written two at a time.
 constexpr std::array<char, 200> DigitPairs = [] {
     std::array<char, 200> pairs{};
@@ -187,17 +202,8 @@ void appendGeneralField(std::string& out, double value, int width, int decimals,
         out += std::isnan(value) ? "%NAN" : "%INF";
         return;
     }
-    // Room for the 309 whole digits of the largest double, the point and the decimals.
-    char room[384];
-    std::unique_ptr<char[]> larger;
-    char* into = room;
-    size_t size = sizeof room;
-    if (decimals > 60) {
-        size = 320 + static_cast<size_t>(decimals);
-        larger = std::make_unique<char[]>(size);
-        into = larger.get();
-    }
-    const std::string_view digits = roundedDigits(std::fabs(value), decimals, into, size);
+    const std::string kept = fixedDigits(std::fabs(value), decimals);
+    const std::string_view digits = kept;
     // A negative value keeps its sign also when it rounds to zero.
     const bool negative = value < 0;
 
@@ -356,6 +362,13 @@ std::string formatNumberField(double value, int width, int decimals, bool commas
     std::string text;
     appendNumberField(text, value, width, decimals, commas);
     return text;
+}
+
+std::string plainNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+    const std::string digits = fixedDigits(std::fabs(value), decimals);
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    return value < 0 && !zero ? "-" + digits : digits;
 }
 
 std::string formatMask(std::string_view mask, const std::vector<MaskValue>& values) {

@@ -85,4 +85,8 @@ std::string formatMask(std::string_view mask, const std::vector<MaskValue>& valu
 // not), as a mask field writes it.
 std::string formatNumberField(double value, int width, int decimals, bool commas);
 
+// The digits a number field writes for the value, rounded as it rounds them, without the field:
+// no padding, no commas, no "%", and a "-" only before a value that is not zero once rounded.
+std::string plainNumber(double value, int decimals);
+
 }  // namespace velmo

@@ -57,10 +57,6 @@ void ReportFrame::printPageHeading() {
     state.LineCount = headingCount;
 }
 
-bool ReportFrame::pageFull(int lines) const {
-    return state.LineCount + lines > state.PageLength;
-}
-
 bool ReportFrame::roomCheck(int lines) {
     if (!pageFull(lines)) return false;
     terminatedLine();

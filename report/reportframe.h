@@ -38,7 +38,7 @@ class ReportFrame {
     // A new page: eject (not before the first), page start, the standard and own heading lines.
     void printPageHeading();
     // True when a group of that many lines does not fit the page any more.
-    bool pageFull(int lines) const;
+    bool pageFull(int lines) const { return state.LineCount + lines > state.PageLength; }
     // Before a group of lines: when the page is full, the terminated line (if the operator
     // stopped) and a new page heading. True when a new page was begun.
     bool roomCheck(int lines);

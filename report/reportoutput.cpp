@@ -13,6 +13,25 @@ namespace {
 // The report file is written in blocks of about this size.
 constexpr size_t ReportFileBlock = 64 * 1024;
 
+// An output that takes every byte and keeps none.
+class NoOutput : public OutputChannel {
+  public:
+    int write(std::string_view bytes) override {
+        written_ += bytes.size();
+        return 0;
+    }
+    size_t written() const override { return written_; }
+    int close() override {
+        open_ = false;
+        return 0;
+    }
+    bool isOpen() const override { return open_; }
+
+  private:
+    bool open_ = true;
+    size_t written_ = 0;
+};
+
 // Where the first line end of the bytes stands, or their length.
 size_t lineEndIn(std::string_view bytes) {
     return std::min({bytes.find('\r'), bytes.find('\n'), bytes.size()});
@@ -38,6 +57,11 @@ int16_t ReportOutput::open(const std::string& outputName) {
     job_.clear();
     number_ = static_cast<int16_t>(layer_.takeFileNumber());
     column_ = 0;
+    if (nowhere_) {
+        printer_ = false;
+        channel_ = std::make_unique<NoOutput>();
+        return number_;
+    }
     const int error = openOutputChannel(outputName, program_.area.PrinterDevice, channel_);
     if (!printer_) {
         check(error);

@@ -52,6 +52,9 @@ class ReportOutput {
         }
         sendMadeLine(start);
     }
+    // Before open: the lines are made, counted and paged as for the output that the name stands
+    // for, and go nowhere (a run of the report for its figures alone).
+    void sendNowhere() { nowhere_ = true; }
     // Ends the output and gives its file number back.
     void close();
     // In the exit step of the error trap: closes without asking the operator anything.
@@ -97,6 +100,7 @@ class ReportOutput {
     int16_t number_ = 0;
     int column_ = 0;
     bool printer_ = false;
+    bool nowhere_ = false;
     std::string pending_;
     std::string job_;  // the printer: every byte of the report so far
 };

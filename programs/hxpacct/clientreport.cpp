@@ -33,17 +33,23 @@ float shareOf(double payroll, double total) {
     return share < SmallestShare ? 0.0f : share;
 }
 
+// The month's and the year to date's figures of a line.
+LineFigures lineFigures(const Figures& sums) {
+    return {sums.monthHours, sums.monthPayroll, sums.yearHours, sums.yearPayroll};
+}
+
 // The values of a category or employee line: its code and name fields, then hours, payroll
 // and share of the month and of the year to date.
 std::array<MaskValue, 8> lineValues(const std::string& code, const std::string& name,
                                     const Figures& line, const Figures& total) {
+    const LineFigures figures = lineFigures(line);
     return {code,
             name,
-            line.monthHours,
-            line.monthPayroll,
+            figures.monthHours,
+            figures.monthPayroll,
             shareOf(line.monthPayroll, total.monthPayroll),
-            line.yearHours,
-            line.yearPayroll,
+            figures.yearHours,
+            figures.yearPayroll,
             shareOf(line.yearPayroll, total.yearPayroll)};
 }
 
@@ -81,9 +87,7 @@ void ClientReport::run() {
         leave("KVXROPTS");
     }
 
-    readOptions();
-    readCategoryRange();
-    runReport();
+    produce();
 
     const ReportState& state = frame_.state;
     const ReportOutcome outcome{false, state.Terminated, state.PrinterOutput, state.WholeRange,
@@ -94,6 +98,24 @@ void ClientReport::run() {
 void ClientReport::leave(const std::string& next) {
     (void)requestFileRoom(0);
     startProgram(program_, next);
+}
+
+void ClientReport::produce() {
+    readOptions();
+    readCategoryRange();
+    runReport();
+}
+
+void ClientReport::produceFigures(FigureRows& rows) {
+    rows_ = &rows;
+    frame_.output.sendNowhere();
+    produce();
+}
+
+std::vector<LabelColumn> ClientReport::rowColumns() {
+    return {{"client", false},         {"client name", true},  {"job", false},
+            {"job description", true}, {"category", false},    {"category name", true},
+            {"employee", false},       {"employee name", true}};
 }
 
 void ClientReport::readOptions() {
@@ -386,6 +408,8 @@ bool ClientReport::printCategoryLines(Section section) {
                                 categoryCode(index - 1 + categories_.lowest));
         }
         printInMargin(categoryMask_, lineValues(label.code, label.name, line, sums.total()));
+        if (rows_) [[unlikely]]
+            giveRow(section, &label, nullptr, line);
     }
     return true;
 }
@@ -395,14 +419,17 @@ bool ClientReport::printTotalsBlock(Section section) {
     const bool client = section == Section::Client;
     const Figures& total = (client ? clientByCategory_ : jobByCategory_).total();
     printInMargin(TotalsDashes);
-    const std::array<MaskValue, 4> figures{total.monthHours, total.monthPayroll, total.yearHours,
-                                           total.yearPayroll};
+    const LineFigures figures = lineFigures(total);
+    const std::array<MaskValue, 4> values{figures.monthHours, figures.monthPayroll,
+                                          figures.yearHours, figures.yearPayroll};
     const CompiledMask& label = client ? categoryTotalsLabel_ : jobTotalsLabel_;
     printMadeLine([&](std::string& line) {
         line += Margin;
         label.appendTo(line, {});
-        totalsMask_.appendTo(line, figures);
+        totalsMask_.appendTo(line, values);
     });
+    if (rows_) [[unlikely]]
+        giveRow(section, nullptr, nullptr, total);
     printLine("");
     printInMargin(ByEmployeeLabel);
     printLine("");
@@ -421,6 +448,8 @@ bool ClientReport::printEmployeeLines(Section section) {
                                 EmployeeRecord::EmployeeName, employees_.codeOf(slot));
         }
         printInMargin(employeeMask_, lineValues(label.code, label.name, line, sums.total()));
+        if (rows_) [[unlikely]]
+            giveRow(section, nullptr, &label, line);
     }
     return true;
 }
@@ -444,11 +473,10 @@ ClientReport::Label ClientReport::lookUpLabel(FileSlot& file, Field codeField, F
     return {code, file.get(nameField)};
 }
 
-// Before a line or the totals block: on a full page the operator's keys are read first. Esc
-// there leaves the line and the rest of the section out (false); otherwise a new page begins
-// with the client line and, in a job section, the job line.
-bool ClientReport::roomFor(int lines, Section section) {
-    if (!frame_.pageFull(lines)) return true;
+// On a full page the operator's keys are read first. Esc there leaves the line and the rest of
+// the section out (false); otherwise a new page begins with the client line and, in a job
+// section, the job line.
+bool ClientReport::newPageFor(Section section) {
     frame_.keyCheck();
     if (frame_.state.Terminated) {
         printTerminatedLine();
@@ -462,28 +490,53 @@ bool ClientReport::roomFor(int lines, Section section) {
 
 // The client line is looked up in CLIENT for the first of a client's lines and kept for the
 // others: each page of the client's sections begins with it.
-void ClientReport::printClientLine() {
+const ClientReport::Label& ClientReport::clientLabel() {
     if (clientLineCode_ != currentClient_) {
         client_.set(ClientRecord::ClientCode, currentClient_);
         program_.request.KeyNumber = 0;
         layer_.perform(client_, op::Find);
-        clientLine_ = formatMask(ClientMask, {client_.get(ClientRecord::ClientCode),
-                                              client_.get(ClientRecord::ClientName)});
+        clientLabel_ = {client_.get(ClientRecord::ClientCode),
+                        client_.get(ClientRecord::ClientName)};
+        clientLine_ = formatMask(ClientMask, {clientLabel_.code, clientLabel_.name});
         clientLineCode_ = currentClient_;
     }
+    return clientLabel_;
+}
+
+// The job line likewise, made once for each job section.
+const ClientReport::Label& ClientReport::jobLabel() {
+    const std::string code = currentClient_ + currentJob_;
+    if (jobLineCode_ != code) {
+        JobTexts job = jobTexts(code);
+        jobLabel_ = {std::move(job.number), std::move(job.description)};
+        jobLine_ = formatMask(JobMask, {jobLabel_.code, jobLabel_.name});
+        jobLineCode_ = code;
+    }
+    return jobLabel_;
+}
+
+void ClientReport::printClientLine() {
+    clientLabel();
     printLine("");
     printLine(clientLine_);
 }
 
-// The job line likewise, made once for each job section.
 void ClientReport::printJobLine() {
-    const std::string code = currentClient_ + currentJob_;
-    if (jobLineCode_ != code) {
-        const JobTexts job = jobTexts(code);
-        jobLine_ = formatMask(JobMask, {job.number, job.description});
-        jobLineCode_ = code;
-    }
+    jobLabel();
     printLine(jobLine_);
+}
+
+void ClientReport::giveRow(Section section, const Label* category, const Label* employee,
+                           const Figures& figures) {
+    const Label none;
+    const Label& client = clientLabel();
+    const Label& job = section == Section::Job ? jobLabel() : none;
+    category = category ? category : &none;
+    employee = employee ? employee : &none;
+    const std::string_view labels[] = {client.code,    client.name,    job.code,
+                                       job.name,       category->code, category->name,
+                                       employee->code, employee->name};
+    rows_->row(labels, lineFigures(figures));
 }
 
 // The job number and description of the job of the code (client code and job number), with

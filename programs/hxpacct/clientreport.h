@@ -15,6 +15,7 @@
 #include "programs/hxpacct/reportlines.h"
 #include "programs/hxpacct/sectionsums.h"
 #include "report/categoryrange.h"
+#include "report/figurerows.h"
 #include "report/mask.h"
 #include "report/reportframe.h"
 
@@ -26,6 +27,12 @@ class ClientReport {
 
     // The program's own work after start-up; ends by starting the next program.
     [[noreturn]] void run();
+    // The report run for its figures alone (velmo-data export): from ReportOptions, every line
+    // made as it is printed and given to `rows`, the output going nowhere; no next program is
+    // started.
+    void produceFigures(FigureRows& rows);
+    // The label columns of those rows: client, job, category and employee, each code and name.
+    static std::vector<LabelColumn> rowColumns();
     // The exit step of the error trap: every file closed.
     void closeFiles();
 
@@ -34,6 +41,8 @@ class ClientReport {
     enum class Section { Client, Job };
 
     [[noreturn]] void leave(const std::string& next);
+    // Options, category range and the report itself.
+    void produce();
     void readOptions();
     void readCategoryRange();
     void runReport();
@@ -55,15 +64,27 @@ class ClientReport {
     bool printCategoryLines(Section section);
     bool printTotalsBlock(Section section);
     bool printEmployeeLines(Section section);
-    bool roomFor(int lines, Section section);
+    // Before a line or the totals block: true when it is to be printed, on this page or a new
+    // one.
+    bool roomFor(int lines, Section section) {
+        return !frame_.pageFull(lines) || newPageFor(section);
+    }
+    bool newPageFor(Section section);
     // The code and name a category or employee line begins with.
     struct Label {
         std::string code, name;
     };
     static Label& labelAt(std::vector<Label>& labels, int at);
     Label lookUpLabel(FileSlot& file, Field codeField, Field nameField, const std::string& code);
+    // The code and name of the current client and job, looked up for the first of their lines.
+    const Label& clientLabel();
+    const Label& jobLabel();
     void printClientLine();
     void printJobLine();
+    // A printed line to the rows, when they are asked for: the client, the job in a job
+    // section, the category or the employee of the line (none for a totals line).
+    void giveRow(Section section, const Label* category, const Label* employee,
+                 const Figures& figures);
     struct JobTexts {
         std::string number, description;
     };
@@ -118,6 +139,8 @@ class ClientReport {
     // and printed again on each of its pages: the codes they were made for, and the lines.
     std::string clientLineCode_, jobLineCode_;
     std::string clientLine_, jobLine_;
+    Label clientLabel_, jobLabel_;
+    FigureRows* rows_ = nullptr;
     // VEJOB read along its key for the job lines: whether it is keyed by the job's code, the
     // code last looked for and the status of the last step.
     struct JobWalk {

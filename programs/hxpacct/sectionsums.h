@@ -7,15 +7,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "report/figurerows.h"
+
 namespace velmo {
 
 // The figures of one master record, as read.
-struct RecordFigures {
-    double monthHours = 0;
-    double monthPayroll = 0;
-    double yearHours = 0;
-    double yearPayroll = 0;
-};
+using RecordFigures = LineFigures;
 
 struct Figures {
     float monthHours = 0;

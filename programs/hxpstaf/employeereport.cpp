@@ -27,6 +27,22 @@ float shareOf(double payroll, double total) {
     return total < SmallestTotal ? 0.0f : static_cast<float>(payroll * 100 / total);
 }
 
+// A column's hours and payroll of both billing types together, as the totals lines print them.
+std::pair<float, double> bothTypes(const TypeSums& sums, int column) {
+    return {sums[Billable].Hours[column] + sums[NonBillable].Hours[column],
+            sums[Billable].Payroll[column] + sums[NonBillable].Payroll[column]};
+}
+
+// The month's and the year to date's figures of a detail line, and of a totals line.
+LineFigures monthAndYear(const ColumnSums& sums) {
+    return {sums.Hours[1], sums.Payroll[1], sums.Hours[2], sums.Payroll[2]};
+}
+LineFigures monthAndYear(const TypeSums& sums) {
+    const auto [monthHours, monthPayroll] = bothTypes(sums, 1);
+    const auto [yearHours, yearPayroll] = bothTypes(sums, 2);
+    return {monthHours, monthPayroll, yearHours, yearPayroll};
+}
+
 // The shares of both billing types in each column, from their payroll.
 void computeTypeShares(TypeSums& sums) {
     for (int column = 1; column <= 3; ++column) {
@@ -70,17 +86,38 @@ void EmployeeReport::run() {
         startProgram(program_, "KVXROPTS");
     }
 
-    readOptions();
-    tables_ = monthTables();
-    buildCategoryTable();
-    if (!aborted_) runReport();
-    workFile_.remove();
+    produce();
 
     const ReportState& state = frame_.state;
     const ReportOutcome outcome{aborted_, state.Terminated, state.PrinterOutput, state.WholeRange,
                                 state.ScreenOutput};
     startProgram(program_,
                  chooseNextProgram(outcome, program_.DefaultNextProgram, area.NextProgram));
+}
+
+void EmployeeReport::produce() {
+    readOptions();
+    tables_ = monthTables();
+    buildCategoryTable();
+    if (!aborted_) runReport();
+    workFile_.remove();
+}
+
+void EmployeeReport::produceFigures(FigureRows& rows, const std::string& workFolder) {
+    rows_ = &rows;
+    workFolder_ = workFolder;
+    frame_.output.sendNowhere();
+    produce();
+}
+
+std::vector<LabelColumn> EmployeeReport::rowColumns() {
+    return {
+        {"employee", false}, {"employee name", true}, {"category", false}, {"category name", true}};
+}
+
+std::string EmployeeReport::workFilePath() const {
+    const std::string name = "HXPSTAF." + program_.stationSuffix();
+    return workFolder_.empty() ? program_.dataFile(name) : workFolder_ + "/" + name;
 }
 
 void EmployeeReport::readOptions() {
@@ -122,8 +159,7 @@ void EmployeeReport::buildCategoryTable() {
     }
     if (k > MemorySlots) {
         categories_.usesWorkFile = true;
-        workFile_.create(program_.dataFile("HXPSTAF." + program_.stationSuffix()),
-                         std::max(WorkRecordCount, k - MemorySlots));
+        workFile_.create(workFilePath(), std::max(WorkRecordCount, k - MemorySlots));
     }
 }
 
@@ -343,27 +379,33 @@ void EmployeeReport::printDetailLine(int category, ColumnSums& sums) {
     billingCategory_.set(BillingCategoryRecord::CategoryNumber, number);
     program_.request.KeyNumber = 0;
     layer_.perform(billingCategory_, op::Find);
-    std::vector<MaskValue> values{billingCategory_.get(BillingCategoryRecord::CategoryNumber),
-                                  billingCategory_.get(BillingCategoryRecord::CategoryName)};
-    for (int column = 1; column <= 3; ++column) {
-        values.emplace_back(sums.Hours[column]);
-        values.emplace_back(sums.Payroll[column]);
-        values.emplace_back(sums.Share[column]);
-    }
-    frame_.output.line(formatMask(DetailMask, values));
+    const std::string code = billingCategory_.get(BillingCategoryRecord::CategoryNumber);
+    const std::string name = billingCategory_.get(BillingCategoryRecord::CategoryName);
+    const LineFigures figures = monthAndYear(sums);
+    frame_.output.line(formatMask(
+        DetailMask,
+        {code, name, figures.monthHours, figures.monthPayroll, sums.Share[1], figures.yearHours,
+         figures.yearPayroll, sums.Share[2], sums.Hours[3], sums.Payroll[3], sums.Share[3]}));
     frame_.count(1);
+    if (rows_)
+        giveRow({currentEmployee_, employee_.get(EmployeeRecord::EmployeeName), code, name},
+                figures);
     frame_.keyCheck();
+}
+
+void EmployeeReport::giveRow(std::initializer_list<std::string_view> labels,
+                             const LineFigures& figures) {
+    if (rows_) rows_->row(labels, figures);
 }
 
 void EmployeeReport::printTotals(const char* label, const TypeSums& sums) {
     ReportOutput& out = frame_.output;
     out.line(TotalsDashes);
-    std::vector<MaskValue> totals;
-    for (int column = 1; column <= 3; ++column) {
-        totals.emplace_back(sums[Billable].Hours[column] + sums[NonBillable].Hours[column]);
-        totals.emplace_back(sums[Billable].Payroll[column] + sums[NonBillable].Payroll[column]);
-    }
-    out.line(label + formatMask(TotalsMask, totals));
+    const LineFigures figures = monthAndYear(sums);
+    const auto [projectedHours, projectedPayroll] = bothTypes(sums, 3);
+    out.line(label +
+             formatMask(TotalsMask, {figures.monthHours, figures.monthPayroll, figures.yearHours,
+                                     figures.yearPayroll, projectedHours, projectedPayroll}));
     out.line("");
     for (int type : {Billable, NonBillable}) {
         std::vector<MaskValue> values;
@@ -382,6 +424,9 @@ void EmployeeReport::printEmployeeTotals() {
     printTotals(EmployeeTotalsLabel, employeeSums_);
     frame_.output.line("");
     frame_.count(6);
+    if (rows_)
+        giveRow({currentEmployee_, employee_.get(EmployeeRecord::EmployeeName)},
+                monthAndYear(employeeSums_));
 }
 
 void EmployeeReport::printGrandTotals() {
@@ -390,6 +435,7 @@ void EmployeeReport::printGrandTotals() {
     frame_.output.line("");
     printTotals(frame_.state.PartRange ? RangeTotalsLabel : GrandTotalsLabel, grandSums_);
     frame_.count(6);
+    giveRow({}, monthAndYear(grandSums_));
 }
 
 }  // namespace velmo

@@ -178,5 +178,28 @@ TEST(FormatNumberField, IsTheFieldOfAMask) {
     EXPECT_EQ(largest.substr(largest.size() - 3), ".00");
 }
 
+// The digits of the field alone, for a reader of the figures: rounded as the field rounds them,
+// floats from what they hold.
+TEST(PlainNumber, IsTheFieldsDigitsWithoutTheField) {
+    const struct {
+        double value;
+        int decimals;
+        const char* plain;
+        const char* field;  // the same value through "##,###,###.##"
+    } cases[] = {
+        {1234.5, 2, "1234.50", "     1,234.50"},
+        {-12.5, 2, "-12.50", "       -12.50"},
+        {0.125, 2, "0.13", "         0.13"},   // an exact half goes away from zero
+        {-0.004, 2, "0.00", "        -0.00"},  // no sign before a zero
+        {123456789.0, 2, "123456789.00", "%123,456,789.00"},
+        {static_cast<double>(33.335f), 2, "33.33", "        33.33"},  // the float holds 33.3349...
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plainNumber(c.value, c.decimals), c.plain) << c.value;
+        EXPECT_EQ(formatNumberField(c.value, 13, 2, true), c.field) << c.value;
+    }
+    EXPECT_EQ(plainNumber(1e300, 2).size(), 301u + 3);
+}
+
 }  // namespace
 }  // namespace velmo

@@ -4,6 +4,7 @@
 //   velmo-data dump DIR NAME [--key N]
 //   velmo-data check DIR NAME
 //   velmo-data reindex DIR NAME [--length L --key ...]
+//   velmo-data export DIR employee-report|client-report [--range FIRST[-LAST]] [--jobs]
 #include <iostream>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "export.h"
 #include "keyspec.h"
 #include "support/commandline.h"
 #include "support/records/recorderror.h"
@@ -26,8 +28,11 @@ const char* const Usage =
     "       velmo-data dump DIR NAME [--key N]\n"
     "       velmo-data check DIR NAME\n"
     "       velmo-data reindex DIR NAME [--length L --key S:L[+S:L...][,S:L...]]\n"
+    "       velmo-data export DIR employee-report [--range FIRST[-LAST]]\n"
+    "       velmo-data export DIR client-report [--range FIRST[-LAST]] [--jobs]\n"
     "Without --length and --key the keys come from NAME's entry in DIR's VEIDX file.\n"
     "Records are one a line; bytes outside 32..126 and the backslash are written \\xHH.\n"
+    "export writes the report's figures as CSV, one row for each line the report prints.\n"
     "See man velmo-data; --help shows this text, --version the version.\n";
 
 class UsageError : public std::runtime_error {
@@ -37,8 +42,9 @@ class UsageError : public std::runtime_error {
 
 struct Arguments {
     std::vector<std::string> words;
-    std::map<std::string, std::string> options;  // --length, --key
+    std::map<std::string, std::string> options;  // --length, --key, --range
     bool replace = false;
+    bool jobs = false;
 };
 
 Arguments parse(int argc, char** argv) {
@@ -47,7 +53,9 @@ Arguments parse(int argc, char** argv) {
         const std::string word = argv[i];
         if (word == "--replace") {
             arguments.replace = true;
-        } else if (word == "--length" || word == "--key") {
+        } else if (word == "--jobs") {
+            arguments.jobs = true;
+        } else if (word == "--length" || word == "--key" || word == "--range") {
             if (i + 1 == argc) throw UsageError(word + " needs a value");
             arguments.options[word] = argv[++i];
         } else if (word.starts_with("--")) {
@@ -86,10 +94,37 @@ int keyNumber(const Arguments& arguments) {
     return std::stoi(text);
 }
 
+// export DIR REPORT [--range FIRST[-LAST]] [--jobs], the figures to standard output.
+int runExport(const Arguments& arguments) {
+    const std::vector<std::string>& words = arguments.words;
+    if (words.size() != 3) throw UsageError("export takes 2 arguments");
+    for (const auto& [option, value] : arguments.options) {
+        if (option != "--range") throw UsageError("export takes no " + option);
+    }
+    if (arguments.replace) throw UsageError("--replace is for create");
+    ExportRequest request{words[1], words[2], {}, {}, arguments.jobs};
+    if (const auto range = arguments.options.find("--range"); range != arguments.options.end()) {
+        const std::string& text = range->second;
+        const size_t dash = text.find('-');
+        request.first = text.substr(0, dash);
+        if (dash != std::string::npos) request.last = text.substr(dash + 1);
+        if (request.first.empty() || (dash != std::string::npos && request.last.empty()))
+            throw UsageError("--range \"" + text + "\" is not FIRST or FIRST-LAST");
+    }
+    try {
+        return exportFigures(request, std::cout);
+    } catch (const ExportRefused& refusal) {
+        throw UsageError(refusal.what());
+    }
+}
+
 int run(const Arguments& arguments) {
     const std::vector<std::string>& words = arguments.words;
     if (words.empty()) throw UsageError("no command given");
     const std::string& command = words[0];
+    if (command == "export") return runExport(arguments);
+    if (arguments.jobs) throw UsageError("--jobs is for export");
+    if (arguments.options.count("--range")) throw UsageError("--range is for export");
     const size_t wanted = command == "load" ? 4 : 3;
     if (command != "create" && command != "load" && command != "dump" && command != "check" &&
         command != "reindex")
