@@ -7,7 +7,8 @@
 # the menu headless on the demo data twice: "PrinterDevice = cups:QUEUE" (landscape) and
 # "PrinterDevice = cups: condensed" (the default queue). Each PDF must hold a sheet for every
 # page of the report (the same report printed to a folder tells how many) and show the report's
-# heading line whole on its first sheet.
+# heading line whole on its first sheet. A third run names a queue that CUPS does not have: the
+# printer error must show lp's reason.
 #
 # The text filter of CUPS (texttopdf of cups-filters 1.x, Debian 12) embeds its font without a
 # map back to the characters, so pdftotext reads it as other letters; when pdftotext does not
@@ -112,14 +113,16 @@ waitFor() {
         sleep 0.1
     done
 }
-schedulerRunning() { lpstat -r >/dev/null 2>&1; }
+schedulerRunning() { [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
+# Running, or ended already: no more waiting either way.
+schedulerDecided() { schedulerRunning || [ ! -d "/proc/$scheduler" ]; }
 
 $sudo cupsd -f -c "$scratch/etc/cupsd.conf" -s "$scratch/etc/cups-files.conf" \
     >"$scratch/log/cupsd.out" 2>&1 &
 scheduler=$!
-if ! waitFor 30 schedulerRunning; then
-    echo "cups-check: the scheduler said:" && cat "$scratch/log/cupsd.out" "$scratch/log/error_log" \
-        2>/dev/null | tail -20
+if ! waitFor 30 schedulerDecided || ! schedulerRunning; then
+    echo "cups-check: the scheduler said:"
+    cat "$scratch/log/cupsd.out" "$scratch/log/error_log" 2>/dev/null | tail -20 || true
     skip "cupsd did not start here (tried: cupsd -f with its own configuration in $scratch)"
 fi
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
@@ -179,4 +182,15 @@ check() {
 
 check "cups:$queue" 90
 check "cups: condensed" 0
+
+# A queue that CUPS does not have: the printer error, with lp's reason above it.
+sed -i "s|^PrinterDevice = .*|PrinterDevice = cups:no-such-queue|" "$conf"
+rm -f "$scratch/demo/HANDOVER."*
+printf '3 Enter Enter Enter snap FAILED Esc Esc\n' >"$scratch/keys"
+VELMO_TERMINAL=headless VELMO_KEYS=$scratch/keys VELMO_SNAPSHOTS=$scratch/screens \
+    "$build/bin/VELMENU" "$conf" >/dev/null 2>&1 || true
+grep -q "LPT1: cups:no-such-queue: lp: " "$scratch/screens" ||
+    fail "no printer error for a queue that CUPS does not have: $(cat "$scratch/screens")"
+echo "cups-check: cups:no-such-queue: $(grep -o "LPT1: cups:no-such-queue: lp: .*[^ ]" \
+    "$scratch/screens" | head -1)"
 echo "cups-check: passed (CUPS $(dpkg-query -W -f '${Version}' cups))"
