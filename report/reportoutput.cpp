@@ -182,11 +182,11 @@ void ReportOutput::close() {
     } else {
         error = channel_->close();
     }
+    // The next screen tells where a printed report went.
+    program_.area.PrintedJob = error == 0 ? channel_->printedAs() : std::string();
     channel_.reset();
     job_.clear();
     releaseNumber();
-    // The next screen tells where a printed report went.
-    program_.area.PrintedJob = error == 0 ? channel_->printedAs() : std::string();
     check(error);
 }
 

@@ -368,7 +368,9 @@ TEST(EmployeeReport, TheScreenAfterAPrintedReportSaysWhereTheJobWent) {
         const std::string conf = scenario.folder() + "/velmo.conf";
         writeFile(conf, "DataPath = " + scenario.dataPath() + "\n");
         scenario.setKeys("snap NEXT Esc");
-        scenario.run(c.next, {conf});
+        // The menu is started on the installation file; the options program takes no arguments.
+        scenario.run(c.next, std::string(c.next) == "VELMENU" ? std::vector<std::string>{conf}
+                                                              : std::vector<std::string>{});
         const std::string screen = scenario.snapshot("NEXT");
         std::istringstream lines(screen);
         std::string row;
