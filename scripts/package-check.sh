@@ -19,7 +19,7 @@ deb=${debs[0]}
 [ -f "$deb" ] || fail "cpack made no package in $build"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 libsqlite3-0 libstdc++6; do
+for library in libc6 libtinfo6 libsqlite3-0 libstdc++6; do
   case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends lacks $library: $depends" ;;

@@ -7,12 +7,14 @@ namespace {
 
 constexpr int Grey = 7;
 
-}  // namespace
-
-short colourPair(int foreground, int background, int colours) {
-    const int slot = background * colours + foreground;
-    return static_cast<short>(slot == Grey ? 0 : slot == 0 ? Grey : slot);
+// A DOS colour number (black, blue, green, cyan, red, magenta, brown, grey; 8-15 bright) in the
+// terminal's numbering.
+int terminalColour(int dos) {
+    constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return Ansi[dos & 7] | (dos & 8);
 }
+
+}  // namespace
 
 CellStyle cellStyle(unsigned char attribute, const TerminalLooks& terminal) {
     const int foreground = attribute & 15, background = (attribute >> 4) & 7;
@@ -21,7 +23,8 @@ CellStyle cellStyle(unsigned char attribute, const TerminalLooks& terminal) {
     if (terminal.colours != 0) {
         const int shown = terminal.colours == 16 ? foreground : foreground & 7;
         style.bold = terminal.colours == 8 && (foreground & 8) != 0;
-        style.pair = colourPair(shown, background, terminal.colours);
+        style.foreground = terminalColour(shown);
+        style.background = terminalColour(background);
         return style;
     }
     style.bold = (foreground & 8) != 0;

@@ -16,7 +16,10 @@ struct TerminalLooks {
 };
 
 struct CellStyle {
-    short pair = 0;  // the colour pair (0: grey on black), with colours only
+    // The colours in the terminal's (ANSI) numbering: 0 black, 1 red, 2 green, 3 yellow, 4 blue,
+    // 5 magenta, 6 cyan, 7 white, 8-15 bright; -1 without colours.
+    int foreground = -1;
+    int background = -1;
     bool bold = false;
     bool underline = false;
     bool reverse = false;
@@ -25,10 +28,5 @@ struct CellStyle {
 };
 
 CellStyle cellStyle(unsigned char attribute, const TerminalLooks& terminal);
-
-// The colour pair of a foreground and background with that many colours; the pairs count from
-// the background's row of the foregrounds, grey on black taking pair 0 and black on black its
-// place.
-short colourPair(int foreground, int background, int colours);
 
 }  // namespace velmo

@@ -1,22 +1,29 @@
-// The ncurses terminal back-end: draws the screen model, decodes keys to the system's codes and
+// The real-terminal back-end: draws the screen model, decodes keys to the system's codes and
 // keeps the terminal sane on every way out of the process.
 #include "support/terminal/curses.h"
 
-#include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "support/terminal/console.h"
-#include "support/terminal/cp437.h"
+#include "support/terminal/terminalsession.h"
 
 namespace velmo {
 namespace {
@@ -31,31 +38,8 @@ constexpr auto DrawInterval = std::chrono::milliseconds(40);
 // is not slowed by a system call for each.
 constexpr auto EmptyPollInterval = std::chrono::milliseconds(1);
 constexpr int FreshDumpSeconds = 10;
-
-// DOS colour numbers (black, blue, green, cyan, red, magenta, brown, grey) in curses numbering.
-constexpr short CursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-bool cursesActive = false;
-
-void restoreTerminal() {
-    if (cursesActive && !isendwin()) endwin();
-}
-
-void restoreAndReraise(int signalNumber) {
-    restoreTerminal();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void installRestorers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    std::atexit(restoreTerminal);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT})
-        std::signal(s, restoreAndReraise);
-}
+// The first line of the file of the cells that the terminal shows, left for the next program.
+constexpr std::string_view DumpHeader = "velmo screen 80 25\n";
 
 std::string screenDumpPath() {
     const char* handOver = std::getenv("VELMO_HANDOVER");
@@ -63,16 +47,34 @@ std::string screenDumpPath() {
                                                     : std::string(handOver) + ".screen";
 }
 
-// The dump the previous program of the chain left, if it is fresh enough to be what the
+void writeScreenDump(const std::string& path, const Screen::Cells& cells) {
+    std::string text(DumpHeader);
+    for (const Cell& cell : cells) {
+        text += static_cast<char>(cell.ch);
+        text += static_cast<char>(cell.attribute);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The cells the previous program of the chain left, if the file is fresh enough to be what the
 // terminal still shows; it is used once.
-bool takeScreenDump() {
+std::optional<Screen::Cells> takeScreenDump() {
     const std::string path = screenDumpPath();
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
     const bool fresh = std::time(nullptr) - info.st_mtime <= FreshDumpSeconds;
-    const bool taken = fresh && scr_init(path.c_str()) == OK;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ::unlink(path.c_str());
-    return taken;
+    Screen::Cells cells{};
+    if (!fresh || text.size() != DumpHeader.size() + 2 * cells.size() ||
+        text.compare(0, DumpHeader.size(), DumpHeader) != 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i].ch = static_cast<unsigned char>(text[DumpHeader.size() + 2 * i]);
+        cells[i].attribute = static_cast<unsigned char>(text[DumpHeader.size() + 2 * i + 1]);
+    }
+    return cells;
 }
 
 // Takes the character type from the user's locale (numbers and dates stay as the system prints
@@ -80,11 +82,6 @@ bool takeScreenDump() {
 bool adoptCharacterLocale() {
     std::setlocale(LC_CTYPE, "");
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
-// Whether the terminal is smaller than the screen, which the size notice then stands in for.
-bool terminalTooSmall() {
-    return LINES < ScreenRows || COLS < ScreenColumns;
 }
 
 // The terminfo names of the cursor and editing keys and the keys they stand for.
@@ -109,151 +106,103 @@ int functionKeyScanCode(int n) {
 
 CursesTerminal::CursesTerminal(Console& console)
     : TerminalBackend(console), decoder_(adoptCharacterLocale()) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
-        newterm(nullptr, stdout, stdin) == nullptr) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !controls_.load(STDOUT_FILENO)) {
         std::fprintf(stderr,
                      "The programs need a terminal (TERM=%s); set VELMO_TERMINAL=headless to "
                      "drive them from a key script.\n",
                      std::getenv("TERM") ? std::getenv("TERM") : "");
         std::exit(2);
     }
-    cursesActive = true;
-    installRestorers();
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    // The keys' sequences come as the terminal sends them: the decoder takes them apart.
-    keypad(stdscr, FALSE);
-    meta(stdscr, TRUE);
-    setUpColours();
-    glyphs_ = makeGlyphTable();
+    glyphs_ = makeGlyphTable(controls_.alternatePairs);
+    writer_ = std::make_unique<ScreenWriter>(controls_, glyphs_);
+    takeSize();
     addTerminalSequences();
-    tooSmall_ = terminalTooSmall();
-    if (takeScreenDump()) {
-        clearok(curscr, FALSE);
-        clearok(newscr, FALSE);
-        clearok(stdscr, FALSE);
-    }
+    const std::string enter = controls_.enterScreen + controls_.wholeScrollRegion(rows_) +
+                              controls_.alternateEnable + controls_.insertOff +
+                              (controls_.autoMargin ? controls_.autoMarginOn : std::string()) +
+                              controls_.keypadOff + controls_.metaOn;
+    terminalsession::begin(enter, leaveSequence(false));
+    if (const std::optional<Screen::Cells> cells = takeScreenDump()) writer_->assume(*cells);
 }
 
 CursesTerminal::~CursesTerminal() {
     shutdown();
 }
 
-void CursesTerminal::setUpColours() {
-    const chtype shown = termattrs();
-    looks_.underline = (shown & A_UNDERLINE) != 0;
-    looks_.reverse = (shown & A_REVERSE) != 0;
-    if (!has_colors() || start_color() != OK) return;
-    // Pair 0 is the normal grey on black; the pair of black on black takes its number.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
-        looks_.colours = 16;
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-        looks_.colours = 8;
-    } else {
-        return;
-    }
-    for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < looks_.colours; ++foreground) {
-            const short fg = static_cast<short>(CursesColour[foreground & 7] + (foreground & 8));
-            const short pair = colourPair(foreground, background, looks_.colours);
-            if (pair != 0) init_pair(pair, fg, CursesColour[background]);
-        }
-    }
-}
-
-// The curses attributes and colour pair of a DOS attribute.
-int CursesTerminal::attributes(unsigned char dos, short& pair) const {
-    const CellStyle style = cellStyle(dos, looks_);
-    pair = style.pair;
-    int attrs = A_NORMAL;
-    if (style.blink) attrs |= A_BLINK;
-    if (style.bold) attrs |= A_BOLD;
-    if (style.underline) attrs |= A_UNDERLINE;
-    if (style.reverse) attrs |= A_REVERSE;
-    return attrs;
-}
-
 // The sequences that the terminal's description gives for the keys, recognised before the
 // common ones.
 void CursesTerminal::addTerminalSequences() {
     auto add = [this](const std::string& name, int scanCode) {
-        const char* sequence = tigetstr(name.c_str());
-        if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1))
-            decoder_.addSequence(sequence, extendedKey(scanCode));
+        const std::string sequence = TerminalControls::capability(name.c_str());
+        if (!sequence.empty()) decoder_.addSequence(sequence, extendedKey(scanCode));
     };
     for (int n = 1; n <= 22; ++n) add("kf" + std::to_string(n), functionKeyScanCode(n));
     for (const TerminfoKey& key : EditingKeys) add(key.name, key.scanCode);
 }
 
+// The terminal's size, from the terminal or else its description; what it shows is then not
+// known.
+void CursesTerminal::takeSize() {
+    winsize size{};
+    const bool asked =
+        ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+    rows_ = asked ? size.ws_row : controls_.lines;
+    columns_ = asked ? size.ws_col : controls_.columns;
+    tooSmall_ = rows_ < ScreenRows || columns_ < ScreenColumns;
+    writer_->setSize(rows_, columns_);
+}
+
+// What gives the terminal back: attributes off, the cursor shown and, at the end of the chain,
+// on the last row (cleared) and out of the alternate screen; handing over to the next program
+// leaves the screen as it is.
+std::string CursesTerminal::leaveSequence(bool forNextProgram) const {
+    std::string leave;
+    if (controls_.attributesOff.find(controls_.alternateOff) == std::string::npos)
+        leave += controls_.alternateOff;
+    leave += controls_.attributesOff + controls_.originalColours;
+    if (!forNextProgram) leave += controls_.moveTo(rows_ - 1, 0) + controls_.clearToEnd;
+    leave += controls_.cursorNormal;
+    if (!forNextProgram) leave += controls_.leaveScreen;
+    return leave;
+}
+
 // Brings the terminal up to the model: only the cells that differ from what it shows.
 void CursesTerminal::draw() {
     lastDraw_ = Clock::now();
-    const Screen& screen = console().screen();
-    if (terminalTooSmall()) {
-        if (!noticeShown_) {
-            erase();
-            mvaddnstr(0, 0, EnlargeNotice, COLS);
-            showCursor(CursorState{1, 1, false});
-            refresh();
-        }
+    if (tooSmall_) {
+        if (!noticeShown_) send(writer_->notice(EnlargeNotice));
         noticeShown_ = true;
-        shownKnown_ = false;
         return;
     }
     noticeShown_ = false;
-    if (shownKnown_ && screen.generation() == shownGeneration_) return;
+    const Screen& screen = console().screen();
+    if (writer_->knowsShown() && screen.generation() == shownGeneration_) return;
     shownGeneration_ = screen.generation();
-    if (!shownKnown_) erase();
-    const Screen::Cells& cells = screen.cells();
-    for (int row = 0; row < ScreenRows; ++row) {
-        const std::size_t start = static_cast<std::size_t>(row * ScreenColumns);
-        if (shownKnown_ &&
-            std::memcmp(&cells[start], &shown_[start], ScreenColumns * sizeof(Cell)) == 0)
-            continue;
-        for (int column = 0; column < ScreenColumns; ++column) {
-            const Cell& cell = cells[start + static_cast<std::size_t>(column)];
-            Cell& shown = shown_[start + static_cast<std::size_t>(column)];
-            if (shownKnown_ && cell == shown) continue;
-            drawCell(row, column, cell);
-            shown = cell;
-        }
+    send(writer_->update(screen.cells(), screen.cursor()));
+}
+
+void CursesTerminal::send(const std::string& bytes) {
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone
+        at += n;
+        left -= static_cast<std::size_t>(n);
     }
-    shownKnown_ = true;
-    showCursor(screen.cursor());
-    refresh();
-}
-
-void CursesTerminal::drawCell(int row, int column, const Cell& cell) {
-    short pair = 0;
-    const int attrs = attributes(cell.attribute, pair);
-    const Glyph& glyph = glyphs_[cell.ch];
-    const wchar_t text[2] = {glyph.character, L'\0'};
-    cchar_t shown;
-    setcchar(&shown, text, static_cast<attr_t>(attrs) | glyph.attributes, pair, nullptr);
-    mvadd_wch(row, column, &shown);  // the bottom-right cell answers ERR
-}
-
-void CursesTerminal::showCursor(const CursorState& cursor) {
-    // A tall cursor (its start line high up in the cell) shows as the block cursor.
-    const int mode = !cursor.visible ? 0 : cursor.startLine <= cursor.stopLine / 2 ? 2 : 1;
-    if (mode != shownCursorMode_) curs_set(mode);  // sent at once: only when it changes
-    shownCursorMode_ = mode;
-    move(cursor.row - 1, cursor.column - 1);
 }
 
 // After a resize the terminal's contents are unknown: everything is drawn again, or the notice.
 // Keys typed while the notice hid the screen are dropped when it grows, read or not yet.
 void CursesTerminal::resized() {
     const bool wasTooSmall = tooSmall_;
-    tooSmall_ = terminalTooSmall();
-    shownKnown_ = false;
+    takeSize();
     noticeShown_ = false;
+    terminalsession::setLeave(leaveSequence(false));
     if (wasTooSmall && !tooSmall_) {
         pending_.clear();
-        flushinp();
+        ::tcflush(STDIN_FILENO, TCIFLUSH);
     }
     draw();
 }
@@ -262,23 +211,42 @@ void CursesTerminal::show() {
     if (!ended_) draw();
 }
 
-int CursesTerminal::nextByte(int milliseconds) {
-    timeout(milliseconds);
-    return getch();
+CursesTerminal::Came CursesTerminal::awaitBytes(int milliseconds) {
+    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {terminalsession::wakeDescriptor(), POLLIN, 0}};
+    const nfds_t count = waits[1].fd >= 0 ? 2 : 1;
+    if (::poll(waits, count, milliseconds) <= 0) return Came::Nothing;
+    if (count == 2 && waits[1].revents != 0) {
+        const terminalsession::Wakes wakes = terminalsession::takeWakes();
+        // Back from a stop: the terminal shows what the shell left.
+        if (wakes.continued) {
+            writer_->forget();
+            draw();
+        }
+        if (wakes.resized) return Came::Resize;
+    }
+    if (waits[0].revents == 0) return Came::Nothing;
+    char bytes[256];
+    const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got > 0) {
+        pending_.append(bytes, static_cast<std::size_t>(got));
+        return Came::Bytes;
+    }
+    // The terminal has gone: the program ends as on a hang-up.
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) std::raise(SIGHUP);
+    return Came::Nothing;
 }
 
 std::string CursesTerminal::takeKey() {
     DecodedKey decoded = decoder_.decode(pending_, true);
     while (decoded.length == 0) {
         // The start of a longer key: its rest comes within the Esc delay, or never.
-        const int c = nextByte(EscDelayMilliseconds);
-        if (c == ERR || c >= KEY_MIN) {
-            if (c == KEY_RESIZE) resized();
+        const Came came = awaitBytes(EscDelayMilliseconds);
+        if (came != Came::Bytes) {
+            if (came == Came::Resize) resized();
             if (pending_.empty()) return "";  // dropped as the terminal grew
             decoded = decoder_.decode(pending_, false);
             break;
         }
-        pending_ += static_cast<char>(c);
         decoded = decoder_.decode(pending_, true);
     }
     pending_.erase(0, decoded.length);
@@ -309,26 +277,24 @@ std::string CursesTerminal::read(ReadKind kind, int milliseconds) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             wait = static_cast<int>(std::max<long long>(0, left.count()));
         }
-        const int c = nextByte(wait);
-        if (c == KEY_RESIZE) {
+        const Came came = awaitBytes(wait);
+        if (came == Came::Resize) {
             resized();
             continue;
         }
-        if (c == ERR) {
+        if (came == Came::Nothing) {
             if (kind == ReadKind::UntilKey) continue;  // interrupted by a signal
             if (kind == ReadKind::Now) {
                 lastEmptyPoll_ = Clock::now();
                 return "";
             }
             if (Clock::now() >= deadline) return "";
-            continue;
         }
-        pending_ += static_cast<char>(c);
     }
 }
 
 void CursesTerminal::bell() {
-    if (!ended_) beep();
+    if (!ended_) send(controls_.bell);
 }
 
 // The terminal has no tone of its own pitch; the bell stands for it.
@@ -338,29 +304,27 @@ void CursesTerminal::tone(int, int) {
 
 void CursesTerminal::handOver() {
     const char* chain = std::getenv("VELMO_CHAIN");
-    const std::string dump = screenDumpPath();
     // Under VELMO_CHAIN=stop nobody takes the screen over: the terminal is left as at the end.
-    if (ended_ || (chain != nullptr && std::string_view(chain) == "stop") || dump.empty()) {
+    if (ended_ || (chain != nullptr && std::string_view(chain) == "stop") ||
+        screenDumpPath().empty()) {
         shutdown();
         return;
     }
-    draw();
-    ended_ = true;
-    // No exit sequence: the terminal stays on the screen that the next program takes over.
-    if (char* exitSequence = tigetstr("rmcup");
-        exitSequence != nullptr && exitSequence != reinterpret_cast<char*>(-1))
-        exitSequence[0] = '\0';
-    scr_dump(dump.c_str());
-    endwin();
-    cursesActive = false;
+    end(true);
 }
 
 void CursesTerminal::shutdown() {
+    end(false);
+}
+
+void CursesTerminal::end(bool forNextProgram) {
     if (ended_) return;
     draw();
     ended_ = true;
-    endwin();
-    cursesActive = false;
+    // What the terminal shows, for the next program to draw only what differs.
+    if (forNextProgram && !tooSmall_ && writer_->knowsShown())
+        writeScreenDump(screenDumpPath(), writer_->shown());
+    terminalsession::end(leaveSequence(forNextProgram));
 }
 
 }  // namespace velmo

@@ -75,39 +75,38 @@ char standIn(unsigned char byte) {
     return static_cast<char>(byte);
 }
 
-// Whether the locale writes the character, one column wide.
-bool writable(char32_t character) {
+// The character in the locale's multibyte form, when the locale writes it one column wide.
+bool inLocale(char32_t character, std::string& text) {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
     const wchar_t wide = static_cast<wchar_t>(character);
-    return std::wcrtomb(bytes, wide, &state) != static_cast<std::size_t>(-1) &&
-           ::wcwidth(wide) == 1;
+    const std::size_t length = std::wcrtomb(bytes, wide, &state);
+    if (length == static_cast<std::size_t>(-1) || ::wcwidth(wide) != 1) return false;
+    text.assign(bytes, length);
+    return true;
+}
+
+// What stands for a vt100 letter in the terminal's alternate character set, or 0.
+char alternateCharacter(std::string_view pairs, char letter) {
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (pairs[i] == letter) return pairs[i + 1];
+    }
+    return 0;
 }
 
 }  // namespace
 
-GlyphTable makeGlyphTable() {
+GlyphTable makeGlyphTable(std::string_view alternatePairs) {
     GlyphTable table{};
     for (int byte = 0; byte < 256; ++byte) {
         const unsigned char code = static_cast<unsigned char>(byte);
         Glyph& glyph = table[code];
-        const char32_t character = cp437ToUnicode(code);
-        if (writable(character)) {
-            glyph.character = static_cast<wchar_t>(character);
-            continue;
-        }
-        if (const char letter = alternateLetter(code); letter != 0) {
-            // The terminal's own form of the character (ncurses substitutes ASCII where the
-            // terminal has no alternate character set).
-            wchar_t text[CCHARW_MAX + 1] = {};
-            short pair = 0;
-            if (getcchar(NCURSES_WACS(letter), text, &glyph.attributes, &pair, nullptr) == OK) {
-                glyph.character = text[0];
-                glyph.attributes &= A_ALTCHARSET;
-                continue;
-            }
-        }
-        glyph.character = static_cast<wchar_t>(standIn(code));
+        if (inLocale(cp437ToUnicode(code), glyph.text)) continue;
+        // The terminal's own form of a line drawing character, else a plain ASCII stand-in.
+        const char letter = alternateLetter(code);
+        const char shown = letter == 0 ? 0 : alternateCharacter(alternatePairs, letter);
+        glyph.alternate = shown != 0;
+        glyph.text = std::string(1, shown != 0 ? shown : standIn(code));
     }
     return table;
 }

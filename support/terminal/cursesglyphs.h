@@ -4,20 +4,21 @@
 // So the frame's rules and boxes stay visible under a locale that is not UTF-8 (LANG=C).
 #pragma once
 
-#include <curses.h>
-
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace velmo {
 
 struct Glyph {
-    wchar_t character = L' ';
-    attr_t attributes = A_NORMAL;  // A_ALTCHARSET for a line drawing character
+    std::string text = " ";  // the bytes that show it, in the locale's character set
+    bool alternate = false;  // in the alternate character set (a line drawing character)
 };
 
 using GlyphTable = std::array<Glyph, 256>;
 
-// The table for the current locale and terminal (after newterm).
-GlyphTable makeGlyphTable();
+// The table for the current locale and a terminal whose alternate character set has these pairs
+// of a vt100 letter and the character that stands for it (terminfo's acsc; none when empty).
+GlyphTable makeGlyphTable(std::string_view alternatePairs);
 
 }  // namespace velmo

@@ -1,7 +1,11 @@
 // Field entry on a real terminal: ENTRYTST under tmux with the ncurses back-end shows, for the
-// same keys, the screen and cursor that the headless terminal shows, hidden echo included.
+// same keys, the screen and cursor that the headless terminal shows, hidden echo included; and
+// on a pseudo-terminal a typed character costs the operator's line one byte.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "tests/kit/pty.h"
 #include "tests/kit/scenario.h"
 #include "tests/kit/tmux.h"
 
@@ -63,6 +67,51 @@ TEST(EntryTerminal, TypingLooksAsOnTheHeadlessScreen) {
     tmux.sendKey("Escape");
     EXPECT_EQ(awaitLine(scenario.folder() + "/status"), "0\n")
         << readFile(scenario.folder() + "/err");
+}
+
+// Each character typed into a field is sent to the terminal alone: the cell it changes, and no
+// cursor placement (writing it moved the cursor on), nor attributes set and reset around it.
+// Each key is followed by F7, which a field refuses with the bell: the bytes up to the bell are
+// those of the key's draw.
+TEST(EntryTerminal, ATypedCharacterSendsOnlyItself) {
+    Scenario scenario;
+    HandOverArea area = scenario.menuArea();
+    area.ReportOptions = "screen=HXEHOUR";
+    scenario.writeHandOver(area);
+    const std::string program = std::string(VELMO_FIXTURE_DIR) + "/ENTRYTST";
+    for (const char* type : {"xterm-256color", "vt100"}) {
+        SCOPED_TRACE(type);
+        PseudoTerminal terminal(
+            {{"TERM", type},
+             {"LANG", "C.UTF-8"},
+             {"VELMO_TERMINAL", "curses"},
+             {"VELMO_CHAIN", "stop"},
+             {"VELMO_CLOCK", "1987-12-21T09:30:00"},
+             {"VELMO_HANDOVER", scenario.handOverPath()}},
+            [&] {
+                execl(program.c_str(), program.c_str(), nullptr);
+                return 127;
+            },
+            cookedSettings());
+        ASSERT_TRUE(terminal.started());
+        const std::string refused = "\x1b[18~";
+        terminal.type(refused);
+        ASSERT_NE(terminal.readThrough("\a").find("Client code"), std::string::npos);
+        // The client code, then Enter to the job number and a number typed there.
+        for (const std::string keys : {"ab", "\r", "12"}) {
+            for (const char key : keys) {
+                terminal.type(std::string(1, key) + refused);
+                const std::string drawn = terminal.readThrough("\a");
+                if (key == '\r') continue;
+                const char shown = static_cast<char>(std::toupper(key));
+                EXPECT_EQ(drawn, std::string(1, shown) + "\a") << "typed " << key;
+            }
+        }
+        terminal.type("\x1b");
+        terminal.readToEnd();
+        const int status = terminal.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 }  // namespace

@@ -154,5 +154,35 @@ TEST(RealTerminal, DrawingOnlyTheChangesLeavesThePaneAsTheModel) {
     EXPECT_EQ(awaitLine(folder.path() + "/status"), "0\n");
 }
 
+// Ctrl-Z gives the shell its terminal back, out of the program's screen; fg takes it again: the
+// screen drawn whole once more, the keys read as the program reads them.
+TEST(RealTerminal, StoppedWithCtrlZTheShellHasItsScreenAndFgBringsTheProgramBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TestDirectory folder;
+    TmuxSession tmux(folder.path());
+    tmux.start("env PS1=shell$ bash --norc --noprofile -i");
+    tmux.awaitText("shell$");
+    tmux.sendKey(quoted("LANG=C.UTF-8 VELMO_TERMINAL=curses " + std::string(VELMO_BIN_DIR) +
+                        "/velmo-keys"));
+    tmux.sendKey("Enter");
+    tmux.awaitText("Press Esc twice to end.");
+    tmux.sendKey("F1");
+    const std::string program = tmux.awaitText("0,59       F1");
+    EXPECT_EQ(tmux.query("#{alternate_on} #{cursor_flag}"), "1 0\n");
+
+    tmux.sendKey("C-z");
+    tmux.awaitText("Stopped");
+    EXPECT_EQ(tmux.awaitQuery("#{alternate_on} #{cursor_flag}", "0 1\n"), "0 1\n");
+
+    tmux.sendKey("fg");
+    tmux.sendKey("Enter");
+    EXPECT_EQ(tmux.awaitRows(visibleRows(program)), visibleRows(program));
+    tmux.sendKey("F2");
+    tmux.awaitText("0,60       F2");
+    tmux.sendKey("Escape");
+    tmux.sendKey("Escape");
+    tmux.awaitText("shell$");
+}
+
 }  // namespace
 }  // namespace velmo
