@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/postingdata.h"
+#include "bench/tmuxserver.h"
 #include "support/records/recordservice.h"
 
 extern char** environ;
@@ -43,10 +44,6 @@ std::string bin(const std::string& name) {
 
 void write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string shellQuoted(const std::string& text) {
-    return "'" + text + "'";
 }
 
 double seconds(Clock::time_point from, Clock::time_point to) {
@@ -74,57 +71,28 @@ int run(const std::string& program, const std::vector<std::string>& arguments,
     return status;
 }
 
-// A tmux server of the benchmark's own; each job runs in a fresh 80 x 25 session.
-class Tmux {
-  public:
-    Tmux() : socket_("velmo-bench-" + std::to_string(getpid())) {
-        tmux(
-            "-f /dev/null new-session -d -s idle -x 80 -y 25 'sleep 100000' \\; "
-            "set-option -g default-terminal tmux-256color \\; set-option -g status off");
-    }
-    ~Tmux() { tmux("kill-server"); }
-
-    // Runs the command in a new session; the seconds until the pane shows the text. The keys
-    // are sent once the command has started.
-    double runUntil(const std::string& command, const std::string& keys, const std::string& text) {
-        const auto start = Clock::now();
-        tmux("new-session -d -s job -x 80 -y 25 " + shellQuoted(command));
-        if (!keys.empty()) tmux("send-keys -t job " + keys);
-        for (;;) {
-            if (capture().find(text) != std::string::npos) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (seconds(start, Clock::now()) > 600) {
-                std::fprintf(stderr, "no \"%s\" in the pane:\n%s\n", text.c_str(),
-                             capture().c_str());
-                std::exit(1);
-            }
+// Runs the command in a new session; the seconds until the pane shows the text. The keys are
+// sent once the command has started.
+double runUntil(TmuxServer& tmux, const std::string& command, const std::string& keys,
+                const std::string& text) {
+    const auto start = Clock::now();
+    tmux.run("new-session -d -s job -x 80 -y 25 " + shellQuoted(command));
+    if (!keys.empty()) tmux.run("send-keys -t job " + keys);
+    for (;;) {
+        if (tmux.capture("job").find(text) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (seconds(start, Clock::now()) > 600) {
+            std::fprintf(stderr, "no \"%s\" in the pane:\n%s\n", text.c_str(),
+                         tmux.capture("job").c_str());
+            std::exit(1);
         }
-        const double taken = seconds(start, Clock::now());
-        tmux("send-keys -t job Escape");
-        while (tmux("has-session -t job") == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return taken;
     }
-
-  private:
-    int tmux(const std::string& arguments) {
-        const std::string command = "tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1";
-        return std::system(command.c_str());
-    }
-    std::string capture() {
-        const std::string command = "tmux -L " + socket_ + " capture-pane -p -t job 2>/dev/null";
-        std::string shown;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char block[4096];
-            for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-                shown.append(block, got);
-            pclose(pipe);
-        }
-        return shown;
-    }
-
-    std::string socket_;
-};
+    const double taken = seconds(start, Clock::now());
+    tmux.run("send-keys -t job Escape");
+    while (tmux.run("has-session -t job") == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return taken;
+}
 
 // A pair made empty by velmo-data and filled by this process, its writes grouped.
 void fill(const std::string& data, const std::string& name,
@@ -213,10 +181,10 @@ struct Job {
         }
         return taken;
     }
-    double terminal(Tmux& tmux) const {
+    double terminal(TmuxServer& tmux) const {
         restore();
-        return tmux.runUntil(terminalCommand(environment(folder, clock, false), bin(program)), keys,
-                             done);
+        return runUntil(tmux, terminalCommand(environment(folder, clock, false), bin(program)),
+                        keys, done);
     }
 };
 
@@ -280,7 +248,7 @@ void report(const char* name, const std::vector<double>& terminal,
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     if (argc > 2) programFolder = argv[2];
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+    if (!haveTmux()) {
         std::fprintf(stderr, "bench_terminal needs tmux\n");
         return 1;
     }
@@ -289,7 +257,7 @@ int main(int argc, char** argv) {
     const Job jobs[] = {preparePosting(top), prepareZeroing(top)};
     const char* names[] = {"The posting (second start of HXFXFER, 26,000 + 30,000 records)",
                            "The zeroing (HXUYREND, 32,767 records)"};
-    Tmux tmux;
+    TmuxServer tmux;
     for (int j = 0; j < 2; ++j) {
         std::vector<double> terminal, headless;
         for (int round = 0; round < rounds; ++round) {

@@ -18,29 +18,37 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace velmo {
 
+// Starts body in a child whose terminal (standard input, output and error) is a new one of
+// 80 x 25, with the environment added and the terminal's settings as given; the child ends with
+// what body returns. The child's pid (-1 when it could not start) and this side of the terminal.
+inline std::pair<pid_t, int> startOnTerminal(const std::map<std::string, std::string>& environment,
+                                             const std::function<int()>& body,
+                                             const termios& settings) {
+    winsize size{25, 80, 0, 0};
+    termios initial = settings;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, &initial, &size) != 0) return {-1, -1};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(master);
+        login_tty(slave);
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        _exit(body());
+    }
+    ::close(slave);
+    return {pid, master};
+}
+
 class PseudoTerminal {
   public:
-    // Starts body in a child whose terminal (standard input, output and error) is the new one,
-    // with the environment added and the terminal's settings as given; the child ends with
-    // what body returns.
     PseudoTerminal(const std::map<std::string, std::string>& environment,
                    const std::function<int()>& body, const termios& settings) {
-        winsize size{25, 80, 0, 0};
-        termios initial = settings;
-        int slave = -1;
-        if (openpty(&master_, &slave, nullptr, &initial, &size) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(master_);
-            login_tty(slave);
-            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-            _exit(body());
-        }
-        ::close(slave);
+        std::tie(pid_, master_) = startOnTerminal(environment, body, settings);
     }
     ~PseudoTerminal() {
         if (pid_ > 0 && status_ < 0) {
