@@ -80,14 +80,19 @@ std::vector<std::string> lookupsOf(int key, Columns columns) {
 }
 
 // Each connection is used by the one thread that opened it, so it takes no mutex of its own.
+// An index is never opened through a link (SQLite opens its journal so by itself).
 sqlite3* openDatabase(const std::string& path, int flags) {
     sqlite3* db = nullptr;
     clearRefusedIndexErrno();
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, indexVfsName());
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, indexVfsName());
     if (rc != SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         // A file that cannot be opened is missing, unreadable or worse, as the system says.
-        const int error = db ? sqlite3_system_errno(db) : 0;
+        const bool link = (db ? sqlite3_extended_errcode(db) : rc) == SQLITE_CANTOPEN_SYMLINK;
+        const std::string message = link ? failureText(ELOOP)
+                                    : db ? sqlite3_errmsg(db)
+                                         : sqlite3_errstr(rc);
+        const int error = link ? ELOOP : db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
         const int number = (rc & 0xFF) != SQLITE_CANTOPEN ? DamagedIndexError
                            : error != 0                   ? dosErrorFromErrno(error)
@@ -205,12 +210,13 @@ void IndexStore::open(const std::string& path, bool writable) {
     } catch (const RecordError& error) {
         close();
         if (error.errorNumber() == 53) throw;
-        // A file that SQLite cannot read as one of our indexes is a damaged index.
-        throw RecordError(
-            error.errorNumber() == 61 || error.errorNumber() == 72 || error.errorNumber() == 70
-                ? error.errorNumber()
-                : DamagedIndexError,
-            error.detail(), error.what());
+        // A file that SQLite cannot read as one of our indexes is a damaged index; a link at
+        // its journal is what it is.
+        const int number = error.errorNumber();
+        throw RecordError(number == 61 || number == 72 || number == 70 || number == 75
+                              ? number
+                              : DamagedIndexError,
+                          error.detail(), error.what());
     }
 }
 

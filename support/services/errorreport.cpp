@@ -42,6 +42,8 @@ std::string errorMeaning(int errorNumber) {
             return "Disk not ready";
         case 72:
             return "Disk media error";
+        case 75:
+            return "Path/File access error (a link stands where the file belongs)";
         case 230:
             return "Index file damaged or not matching its data file";
         case 244:

@@ -3,6 +3,7 @@
 #include "support/terminal/curses.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "support/files/filesystem.h"
 #include "support/terminal/console.h"
 #include "support/terminal/cp437.h"
 
@@ -68,11 +70,27 @@ std::string screenDumpPath() {
 bool takeScreenDump() {
     const std::string path = screenDumpPath();
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
-    const bool fresh = std::time(nullptr) - info.st_mtime <= FreshDumpSeconds;
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+    // Only a dump that a program wrote itself is read: never a link put in its place.
+    const bool fresh =
+        S_ISREG(info.st_mode) && std::time(nullptr) - info.st_mtime <= FreshDumpSeconds;
     const bool taken = fresh && scr_init(path.c_str()) == OK;
     ::unlink(path.c_str());
     return taken;
+}
+
+// What scr_dump writes, into a file opened through the file-system seam: the dump beside the
+// hand-over file is never written through a link at its name.
+void writeScreenDump(const std::string& path) {
+    const int fd = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    FILE* out = ::fdopen(fd, "wb");
+    if (out == nullptr) {
+        fileSystem().close(fd);
+        return;
+    }
+    putwin(curscr, out);
+    std::fclose(out);
 }
 
 // Takes the character type from the user's locale (numbers and dates stay as the system prints
@@ -350,7 +368,7 @@ void CursesTerminal::handOver() {
     if (char* exitSequence = tigetstr("rmcup");
         exitSequence != nullptr && exitSequence != reinterpret_cast<char*>(-1))
         exitSequence[0] = '\0';
-    scr_dump(dump.c_str());
+    writeScreenDump(dump);
     endwin();
     cursesActive = false;
 }

@@ -2,11 +2,11 @@
 #include "tools/velmo-demo/demodata.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "frame/records.h"
+#include "support/files/wholefile.h"
 #include "support/records/keydefinition.h"
 #include "support/records/recordservice.h"
 
@@ -322,10 +322,7 @@ bool writeDemoData(const std::string& dataPath) {
         finish(transactions);
     }
 
-    std::ofstream period(dataPath + "PBTRCTL.DAT", std::ios::binary);
-    period << "12,\"2026\"\r\n";
-    period.close();
-    failed = failed || !period;
+    failed = writeWholeFile(dataPath + "PBTRCTL.DAT", "12,\"2026\"\r\n", false) != 0 || failed;
     if (failed) std::cerr << "velmo-demo: the demo data files could not all be written\n";
     return !failed;
 }
