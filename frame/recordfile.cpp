@@ -7,6 +7,8 @@
 #include "frame/indexdefinition.h"
 #include "frame/sharedfiles.h"
 #include "support/files/filenumbers.h"
+#include "support/records/pairhold.h"
+#include "support/records/recorderror.h"
 #include "support/records/recordservice.h"
 
 namespace velmo {
@@ -145,6 +147,17 @@ void RecordFileLayer::buildIndexDefinition(FileSlot& indexControl, const std::st
     const auto definition = velmo::buildIndexDefinition(indexControl.record());
     if (!definition) throw ProgramError(error::IndexDefinition, "bad VEIDX entry for " + fileName);
     program_.area.IndexDefinitionBlock = *definition;
+}
+
+bool RecordFileLayer::holdPair(const std::string& name, const std::string& note,
+                               std::string& heldBy) {
+    try {
+        return velmo::holdPair(program_.dataFile(name), program_.area.ProgramName, note, heldBy);
+    } catch (const RecordError& failure) {
+        program_.nameFileStep(op::Open, name);
+        program_.request.DetailCode = static_cast<int16_t>(failure.detail());
+        throw ProgramError(failure.errorNumber(), failure.what());
+    }
 }
 
 int RecordFileLayer::takeFileNumber() {

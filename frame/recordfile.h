@@ -65,6 +65,11 @@ class RecordFileLayer {
     // (VEIDX must be open); error 244 when it cannot be built, the previous definition kept.
     void buildIndexDefinition(FileSlot& indexControl, const std::string& fileName);
 
+    // Holds the file pair NAME against the writes of every other station for the program (see
+    // holdPair); false, with the holder in heldBy, while another run holds it. A file that
+    // cannot be opened raises its error, with the file named.
+    bool holdPair(const std::string& name, const std::string& note, std::string& heldBy);
+
     // A free file number for a file the program opens itself (error 246 when none).
     int takeFileNumber();
     void releaseFileNumber(int number);

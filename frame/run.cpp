@@ -148,6 +148,7 @@ void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& 
             // The printer step itself failed: the error report below still names the first error.
         }
     }
+    if (!failure.file().empty()) program.request.FileName = failure.file();
     if (!dynamic_cast<const AnsweredError*>(&failure)) program.reportError(failure.number());
     exitStep(program, hooks);
 }

@@ -45,7 +45,8 @@ std::optional<std::string> unhex(const std::string& text) {
 // The error a failure of the note's file raises.
 [[noreturn]] void fail(const std::string& path, const std::string& step) {
     const int failure = errno;
-    throw ProgramError(dosErrorFromErrno(failure), "cannot " + step + " " + path);
+    throw ProgramError(dosErrorFromErrno(failure), "cannot " + step + " " + path,
+                       path.substr(path.rfind('/') + 1));
 }
 
 bool stillLinked(int fd) {

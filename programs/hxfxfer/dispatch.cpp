@@ -89,7 +89,7 @@ bool Posting::holdFiles() {
     const std::string note = "a posting on station " + program_.stationSuffix();
     for (const char* name : HeldFiles) {
         std::string heldBy;
-        if (!holdPair(program_.dataFile(name), program_.area.ProgramName, note, heldBy)) {
+        if (!layer_.holdPair(name, note, heldBy)) {
             releaseHeldPairs();
             refusal_ = std::string(name) + " is held by " + heldBy + ": try again later.";
             return false;

@@ -85,8 +85,7 @@ bool Verification::chooseOptions() {
 bool Verification::holdMaster() {
     const std::string note = "a verification on station " + program_.stationSuffix();
     std::string heldBy;
-    if (holdPair(program_.dataFile("THMASTER"), program_.area.ProgramName, note, heldBy))
-        return true;
+    if (layer_.holdPair("THMASTER", note, heldBy)) return true;
     releaseHeldPairs();
     GoOn = False;
     tellOperator("THMASTER is held by " + heldBy + ": try again later.", "Nothing was changed.");
@@ -123,7 +122,7 @@ void Verification::openFiles() {
     newMaster_.create();
     const std::string note = "a verification on station " + program_.stationSuffix();
     std::string heldBy;
-    if (!holdPair(program_.dataFile("THNMAST"), program_.area.ProgramName, note, heldBy)) {
+    if (!layer_.holdPair("THNMAST", note, heldBy)) {
         program_.request.FileName = "THNMAST";
         throw ProgramError(HeldFileError, "THNMAST is held by " + heldBy);
     }
