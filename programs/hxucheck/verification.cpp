@@ -53,6 +53,7 @@ void Verification::run() {
             report_->printCounts(BlankCount, InvalidCount);
         else
             showCounts();
+        countsGiven_ = true;
         replaceMaster();
     }
     if (PrintBadRecords) report_->finish();

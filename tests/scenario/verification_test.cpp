@@ -3,6 +3,7 @@
 // listing that follows it, the operator's keys and answers, and the master's edge cases.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "tests/scenario/reportdata.h"
@@ -267,6 +268,43 @@ TEST(Verification, AnErrorAfterTheReplacementTellsTheOperatorWhereTheRecordsAre)
               std::string::npos)
         << where;
     EXPECT_EQ(scenario.masterBytes(), keptRecords(true));
+}
+
+// A disk that fills up under the new master once the counts are given: the error, then the
+// word that nothing was removed after all, the master as it was, and the menu.
+TEST(Verification, ADiskFullBeforeTheReplacementSaysThatNothingWasChanged) {
+    // The scan's checks of the keyboard take the moments without a key.
+    const struct {
+        const char* print;
+        const char* keys;  // after the ready message
+    } cases[] = {
+        {"2", "idle 20 snap COUNTS Enter snap ERROR Enter snap TOLD Enter"},
+        {"1", "idle 20 snap ERROR Enter snap TOLD Enter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("option ") + c.print);
+        VerificationScenario scenario(caseRecords());
+        scenario.setEnvironment("LD_PRELOAD", VELMO_FAILWRITE_LIBRARY);
+        scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+        scenario.setEnvironment("FAILWRITE_NAME", "THNMAST.DAT");
+        scenario.setEnvironment("FAILWRITE_ERRNO", std::to_string(ENOSPC));
+        scenario.setKeys("\"" + std::string(c.print) + "\" Enter \"2\" Enter Enter Enter " +
+                         c.keys);
+        EXPECT_EQ(scenario.run("HXUCHECK").out, "next: VELMENU\n");
+        if (std::string(c.print) == "2") {
+            EXPECT_NE(scenario.snapshot("COUNTS").find(" Invalid records were removed. "),
+                      std::string::npos);
+        }
+        const std::string error = scenario.snapshot("ERROR");
+        EXPECT_NE(error.find("ERROR 61: Disk full"), std::string::npos) << error;
+        EXPECT_NE(error.find("File:       THNMAST "), std::string::npos) << error;
+        const std::string told = scenario.snapshot("TOLD");
+        EXPECT_NE(told.find("No record was removed: the verified records were not put in place."),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Nothing was changed."), std::string::npos) << told;
+        EXPECT_EQ(scenario.masterBytes(), VerificationScenario::recordBytes(caseRecords()));
+    }
 }
 
 // A printer that fails: the printer error text; Esc gives the run up, and the master stays.
