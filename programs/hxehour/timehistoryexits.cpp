@@ -81,15 +81,13 @@ void TimeHistoryExits::CloseFiles(Engine&) {
     (void)requestFileRoom(0);
 }
 
-// A code that is not on file is described so, and accepted.
+// Leaving a field in Add or Change: its description, and the answer to its value.
 int16_t TimeHistoryExits::AfterFieldAdd(Engine& engine, int field, const std::string&) {
-    DescribeField(engine, field);
-    return 0;
+    return afterField(engine, field);
 }
 
 int16_t TimeHistoryExits::AfterFieldChange(Engine& engine, int field, const std::string&) {
-    DescribeField(engine, field);
-    return 0;
+    return afterField(engine, field);
 }
 
 int16_t TimeHistoryExits::CandidateFound(Engine& engine) {

@@ -38,6 +38,9 @@ class TimeHistoryExits : public EntryExits {
     std::string recordImage(const Engine& engine, bool newRecord) const;
     // The same into the master's record buffer, in place: before every operation on the master.
     void layFieldsOverMaster(const Engine& engine, bool newRecord);
+    // Leaving a field: its description, and the answer to its value (see descriptions.cpp).
+    int16_t afterField(Engine& engine, int field);
+    void clearDescription(const FieldSpec& spec);
     std::string describe(const Engine& engine, int field, int16_t& notFound);
     std::string nameFrom(FileSlot& file, Field nameField, int16_t& notFound);
 

@@ -173,9 +173,11 @@ void Verification::scan(int16_t count) {
         if (reason.empty()) {
             newMaster_.append(record);
             ++GoodCount;
-        } else if (reason != reason::Unprintable) {
-            ++InvalidCount;
-            if (PrintBadRecords) report_->printRecord(record, reason);
+        } else {
+            if (reason != reason::Unprintable) ++InvalidCount;
+            // Every record removed is listed; an empty slot (first byte code 0: a record
+            // deleted or never written) holds none.
+            if (PrintBadRecords && record[0] != '\0') report_->printRecord(record, reason);
         }
         // No key is read after the last record: the run is complete once it is examined.
         if (++number > count) {

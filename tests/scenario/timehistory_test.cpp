@@ -325,6 +325,42 @@ TEST(TimeHistory, ANewRecordShowsItAsBillable) {
         << run.scenario.snapshot("NEW");
 }
 
+// A client or employee code with a character outside the printable ones of 32 to 126 (an é, a
+// ñ, as code page 437 stores them) is refused with the bell and nothing beside it: the master's
+// verification would remove a record holding one. The other characters are taken.
+TEST(TimeHistory, ACodeThatTheMasterCannotKeepIsRefusedWithTheBell) {
+    const struct {
+        const char* keys;  // in a new record, up to leaving the code's field
+        int row;           // of the code's field
+        const char* refused;  // the code as it stands refused, nothing beside it; or null
+    } cases[] = {
+        {"\"é1\" Enter", 5, "0é1"},
+        {"\"ü\" Enter", 5, "000ü"},
+        {"\"1\" Enter \"1\" Enter \"1\" Enter \"ñ\" Enter", 8, "00ñ"},
+        {"\"a-1\" Enter", 5, nullptr},
+        {"\"1\" Enter \"1\" Enter \"1\" Enter \"b~\" Enter", 8, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TimeHistoryRun run;
+        const std::string before = run.master();
+        const RunResult result = run.start("Enter " + std::string(c.keys) + " snap LEFT Esc Esc");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        const std::string screen = run.scenario.snapshot("LEFT");
+        const std::string cursor = screen.substr(screen.rfind("cursor "));
+        EXPECT_EQ(cursor.rfind("cursor " + std::to_string(c.refused ? c.row : c.row + 1) + " ", 0),
+                  0u)
+            << screen;
+        EXPECT_NE(cursor.find(c.refused ? " bells 1" : " bells 0"), std::string::npos) << screen;
+        if (c.refused) {
+            std::string row = rowOf(screen, c.row);
+            row.erase(row.find_last_not_of(' ') + 1);
+            EXPECT_TRUE(row.ends_with(c.refused)) << screen;
+        }
+        EXPECT_EQ(run.master(), before);
+    }
+}
+
 TEST(TimeHistory, AJobOfAnotherClientIsDescribedAsNotFoundAndAccepted) {
     // Job 0003 is Lindqvist Marine's; for Harbour Foods it is not on file, without a bell.
     TimeHistoryRun run;

@@ -270,6 +270,45 @@ TEST(Verification, AnErrorAfterTheReplacementTellsTheOperatorWhereTheRecordsAre)
     EXPECT_EQ(scenario.masterBytes(), keptRecords(true));
 }
 
+// Every record that the verification removes is on its report: one holding letters of code page
+// 437 that the maintenance took before (Ü, é) and one holding a control code (shown as "?")
+// as much as the others. Only an empty slot, whose first byte is code 0, holds no record.
+TEST(Verification, EveryRecordRemovedButAnEmptySlotIsListed) {
+    const struct {
+        const char* record;
+        const char* listed;  // the detail line's fields, or null
+    } cases[] = {
+        {"M\\x9AL10001001ABCB    1.00       10.00     1.00        10.00",
+         "  M\x9AL1   0001   001       ABC        B        Un-printable characters "},
+        {"00010001001ABCN    1.00       10.00     1.00        10.00   Caf\\x82",
+         "  0001   0001   001       ABC        N        Un-printable characters "},
+        {"00010001001A\\x07DB    1.00       10.00     1.00        10.00",
+         "  0001   0001   001       A?D        B        Un-printable characters "},
+        {"\\x000010001001ABEB    1.00       10.00     1.00        10.00", nullptr},
+        {"00010001001ABFB    1.00       10.00     1.00        10.00", nullptr},
+    };
+    std::vector<std::string> records;
+    for (const auto& c : cases) records.push_back(c.record);
+    VerificationScenario scenario(records);
+    scenario.setKeys(verificationKeys("1", "2") + "Enter");
+    EXPECT_EQ(scenario.run("HXUCHECK").out, "next: KVXREIDX\n");
+    const std::string job = onlyJob(printJobs(scenario.printerFolder()));
+    std::size_t listed = 0;
+    for (const auto& c : cases) {
+        if (c.listed == nullptr) continue;
+        ++listed;
+        EXPECT_NE(job.find("<S>" + std::string(c.listed)), std::string::npos) << c.record << job;
+    }
+    std::size_t reasons = 0;
+    for (std::size_t at = 0; (at = job.find("Un-printable", at)) != std::string::npos; ++at)
+        ++reasons;
+    EXPECT_EQ(reasons, listed) << job;
+    EXPECT_NE(job.find(" *****  4  Blank or unprintable records were removed. ***** "),
+              std::string::npos)
+        << job;
+    EXPECT_EQ(scenario.masterBytes(), VerificationScenario::recordBytes({cases[4].record}));
+}
+
 // A disk that fills up under the new master once the counts are given: the error, then the
 // word that nothing was removed after all, the master as it was, and the menu.
 TEST(Verification, ADiskFullBeforeTheReplacementSaysThatNothingWasChanged) {
