@@ -169,6 +169,7 @@ class Engine {
     void raiseHelpError(int16_t error);
     EngineHelp engineHelp_;
     std::optional<HelpText> helpText_;
+    std::string helpNotice_;  // why a help file that is there was not read
 
     // commandloop.cpp
     void emptyScreenLoop();

@@ -330,8 +330,8 @@ TEST(TimeHistory, ANewRecordShowsItAsBillable) {
 // verification would remove a record holding one. The other characters are taken.
 TEST(TimeHistory, ACodeThatTheMasterCannotKeepIsRefusedWithTheBell) {
     const struct {
-        const char* keys;  // in a new record, up to leaving the code's field
-        int row;           // of the code's field
+        const char* keys;     // in a new record, up to leaving the code's field
+        int row;              // of the code's field
         const char* refused;  // the code as it stands refused, nothing beside it; or null
     } cases[] = {
         {"\"é1\" Enter", 5, "0é1"},
