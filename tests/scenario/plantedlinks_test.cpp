@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,27 +47,36 @@ std::string fileLines(const std::string& screen) {
 }
 
 // The data folders of the programs, each with the hand-over of its start on station 001.
-std::unique_ptr<Scenario> maintenanceFolder() {
+std::unique_ptr<Scenario> fromTheMenu(const std::function<void(Scenario&)>& load,
+                                      const std::function<void(HandOverArea&)>& start = {}) {
     auto scenario = std::make_unique<Scenario>();
-    loadMaintenanceData(*scenario);
-    scenario->writeHandOver(scenario->menuArea());
+    load(*scenario);
+    HandOverArea area = scenario->menuArea();
+    if (start) start(area);
+    scenario->writeHandOver(area);
     return scenario;
 }
 
-std::unique_ptr<Scenario> verificationFolder() {
-    return std::make_unique<VerificationScenario>(std::vector<std::string>{"00010001001ABCB"});
+std::unique_ptr<Scenario> maintenanceFolder() {
+    return fromTheMenu([](Scenario& scenario) { loadMaintenanceData(scenario); });
+}
+
+std::unique_ptr<Scenario> runControlFolder() {
+    return fromTheMenu([](Scenario& scenario) { loadFixture(scenario, "client"); });
+}
+
+std::unique_ptr<Scenario> postingFolder() {
+    return fromTheMenu([](Scenario& scenario) { loadPostingData(scenario); });
 }
 
 // The employee report on the screen; the overflow fixture's categories need its work file.
 std::unique_ptr<Scenario> staffReportFolder(const std::string& fixture) {
-    auto scenario = std::make_unique<Scenario>();
-    loadFixture(*scenario, fixture);
-    HandOverArea area = scenario->menuArea();
-    area.StartCode = "2";
-    area.ProgramName = "HXPSTAF";
-    area.ReportOptions = "      S";
-    scenario->writeHandOver(area);
-    return scenario;
+    return fromTheMenu([&](Scenario& scenario) { loadFixture(scenario, fixture); },
+                       [](HandOverArea& area) {
+                           area.StartCode = "2";
+                           area.ProgramName = "HXPSTAF";
+                           area.ReportOptions = "      S";
+                       });
 }
 std::unique_ptr<Scenario> staffFolder() {
     return staffReportFolder("staff");
@@ -75,11 +85,8 @@ std::unique_ptr<Scenario> overflowFolder() {
     return staffReportFolder("overflow");
 }
 
-std::unique_ptr<Scenario> runControlFolder() {
-    auto scenario = std::make_unique<Scenario>();
-    loadFixture(*scenario, "client");
-    scenario->writeHandOver(scenario->menuArea());
-    return scenario;
+std::unique_ptr<Scenario> verificationFolder() {
+    return std::make_unique<VerificationScenario>(std::vector<std::string>{"00010001001ABCB"});
 }
 
 // The reindex program started for the master, as after a verification.
@@ -91,13 +98,6 @@ std::unique_ptr<Scenario> reindexFolder() {
     area.NextProgram = "HXUCHECK";
     area.StartCode = "AUTO";
     scenario->writeHandOver(area);
-    return scenario;
-}
-
-std::unique_ptr<Scenario> postingFolder() {
-    auto scenario = std::make_unique<Scenario>();
-    loadPostingData(*scenario);
-    writeMenuHandOver(*scenario);
     return scenario;
 }
 

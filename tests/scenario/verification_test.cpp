@@ -323,7 +323,7 @@ TEST(Verification, ADiskFullBeforeTheReplacementSaysThatNothingWasChanged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("option ") + c.print);
         VerificationScenario scenario(caseRecords());
-        scenario.setEnvironment("LD_PRELOAD", VELMO_FAILWRITE_LIBRARY);
+        scenario.setEnvironment("LD_PRELOAD", VELMO_FAILOPEN_LIBRARY);
         scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
         scenario.setEnvironment("FAILWRITE_NAME", "THNMAST.DAT");
         scenario.setEnvironment("FAILWRITE_ERRNO", std::to_string(ENOSPC));
