@@ -16,9 +16,7 @@ int FileSystem::open(const std::string& path, int flags, mode_t mode) {
 int FileSystem::openFollowing(const std::string& path, int flags, mode_t mode) {
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
 }
-int FileSystem::close(int fd) {
-    return ::close(fd);
-}
+int FileSystem::close(int fd) { return ::close(fd); }
 ssize_t FileSystem::pread(int fd, void* buffer, size_t count, off_t offset) {
     return ::pread(fd, buffer, count, offset);
 }
@@ -28,22 +26,14 @@ ssize_t FileSystem::pwrite(int fd, const void* buffer, size_t count, off_t offse
 ssize_t FileSystem::write(int fd, const void* buffer, size_t count) {
     return ::write(fd, buffer, count);
 }
-int FileSystem::fdatasync(int fd) {
-    return ::fdatasync(fd);
-}
-int FileSystem::fsync(int fd) {
-    return ::fsync(fd);
-}
-int FileSystem::ftruncate(int fd, off_t length) {
-    return ::ftruncate(fd, length);
-}
+int FileSystem::fdatasync(int fd) { return ::fdatasync(fd); }
+int FileSystem::fsync(int fd) { return ::fsync(fd); }
+int FileSystem::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 off_t FileSystem::size(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? st.st_size : -1;
 }
-int FileSystem::unlink(const std::string& path) {
-    return ::unlink(path.c_str());
-}
+int FileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 int FileSystem::rename(const std::string& from, const std::string& to) {
     struct stat moved {};
     if (::lstat(from.c_str(), &moved) == 0 && S_ISLNK(moved.st_mode)) {
@@ -100,21 +90,15 @@ int FileSystem::unlock(int fd, off_t offset) {
     return ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
-int FileSystem::admitIndexWrite(const std::string&) {
-    return 0;
-}
-int FileSystem::admitIndexSync(const std::string&) {
-    return 0;
-}
+int FileSystem::admitIndexWrite(const std::string&) { return 0; }
+int FileSystem::admitIndexSync(const std::string&) { return 0; }
 
 namespace {
 FileSystem operatingSystem;
 FileSystem* current = &operatingSystem;
 }  // namespace
 
-FileSystem& fileSystem() {
-    return *current;
-}
+FileSystem& fileSystem() { return *current; }
 void setFileSystem(FileSystem* replacement) {
     current = replacement ? replacement : &operatingSystem;
 }

@@ -15,7 +15,7 @@
 namespace velmo {
 
 class FileSystem {
-  public:
+public:
     virtual ~FileSystem() = default;
 
     virtual int open(const std::string& path, int flags, mode_t mode = 0666);
