@@ -350,8 +350,9 @@ int16_t FilePair::read(int key, Lookup lookup) {
 }
 
 bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
-    return batched_ && key == 0 && lookup == Lookup::Exact && current_ && current_->live &&
-           current_->group == batchToken_ && sameKey(definition(), 0, buffer_, current_->image);
+    return batched_ && definition().unique(key) && lookup == Lookup::Exact && current_ &&
+           current_->live && current_->group == batchToken_ &&
+           sameKey(definition(), 0, buffer_, current_->image);
 }
 
 int64_t FilePair::newVersion(long slot, int64_t current) {
@@ -383,7 +384,7 @@ long FilePair::slotCount() {
 }
 
 bool FilePair::batchKeysFor(int key, Lookup lookup) {
-    if (!batched_ || key != 0 || lookup != Lookup::Exact) return false;
+    if (!batched_ || !definition().unique(key) || lookup != Lookup::Exact) return false;
     if (!batchKeys_.loaded()) batchKeys_.load(index_);
     return true;
 }

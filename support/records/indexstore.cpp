@@ -28,17 +28,20 @@ std::string rowsOf(int count, const std::string& row) {
     return text;
 }
 
-std::string schemaOf(int keyCount) {
+// A key held by one record at most is the primary key of its table; equal keys are told apart
+// by their record numbers.
+std::string schemaOf(const KeyDefinition& definition) {
     std::string sql =
         "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
         "CREATE TABLE records(record INTEGER PRIMARY KEY, version INTEGER NOT NULL);"
         "CREATE TABLE free(record INTEGER PRIMARY KEY, version INTEGER NOT NULL);"
         "CREATE TABLE redo(record INTEGER PRIMARY KEY, image BLOB NOT NULL,"
-        " token INTEGER NOT NULL);"
-        "CREATE TABLE key0(key BLOB PRIMARY KEY, record INTEGER NOT NULL) WITHOUT ROWID;";
-    for (int key = 1; key < keyCount; ++key)
+        " token INTEGER NOT NULL);";
+    for (int key = 0; key < static_cast<int>(definition.keys.size()); ++key)
         sql += "CREATE TABLE " + keyTable(key) +
-               "(key BLOB NOT NULL, record INTEGER NOT NULL, PRIMARY KEY(key, record))"
+               (definition.unique(key)
+                    ? "(key BLOB PRIMARY KEY, record INTEGER NOT NULL)"
+                    : "(key BLOB NOT NULL, record INTEGER NOT NULL, PRIMARY KEY(key, record))") +
                " WITHOUT ROWID;";
     return sql;
 }
@@ -48,7 +51,7 @@ enum class Columns { VersionAndRedo, Version, SlotAndKey };
 
 // The lookup statements of one key table, in the order of Lookup, and last the walk (Next
 // without its limit).
-std::vector<std::string> lookupsOf(int key, Columns columns) {
+std::vector<std::string> lookupsOf(int key, bool unique, Columns columns) {
     std::string select =
         "SELECT record, " +
         std::string(columns == Columns::SlotAndKey
@@ -63,7 +66,6 @@ std::vector<std::string> lookupsOf(int key, Columns columns) {
     // An exact lookup leaves out the key it found, which is the one it was given.
     const std::string exact = select + "NULL" + from;
     select += "key" + from;
-    const bool unique = key == 0;
     const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
     const std::string down =
         unique ? " ORDER BY key DESC LIMIT 1" : " ORDER BY key DESC, record DESC LIMIT 1";
@@ -122,7 +124,7 @@ void IndexStore::create(const std::string& path, const IndexDefinition& block, b
     sqlite3* db = openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
         executeOn(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;", path);
-        executeOn(db, schemaOf(static_cast<int>(definition->keys.size())), path);
+        executeOn(db, schemaOf(*definition), path);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO meta(name, value) VALUES(?1, ?2)", -1, &insert,
                            nullptr);
@@ -206,6 +208,12 @@ void IndexStore::open(const std::string& path, bool writable) {
             throwDamaged(path + ": the record length does not match the key definition");
         meta.reset();
         definition_ = *definition;
+        // The first key's table says whether it takes equal keys, whatever the flag says: an
+        // index built before the flag was read so keeps the rule it was built with.
+        Statement firstKey(db_, "SELECT count(*) FROM pragma_table_info('key0') WHERE pk > 0");
+        firstKey.step();
+        definition_.equalFirstKeys = firstKey.integer(0) > 1;
+        firstKey.reset();
         prepare();
     } catch (const RecordError& error) {
         close();
@@ -226,9 +234,11 @@ void IndexStore::prepare() {
     keys_.clear();
     for (int key = 0; key < keyCount(); ++key) {
         KeyStatements statements;
-        const std::vector<std::string> lookups = lookupsOf(key, Columns::VersionAndRedo);
-        const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, Columns::Version);
-        const std::vector<std::string> lookupsOfSlots = lookupsOf(key, Columns::SlotAndKey);
+        const bool unique = definition_.unique(key);
+        const std::vector<std::string> lookups = lookupsOf(key, unique, Columns::VersionAndRedo);
+        const std::vector<std::string> lookupsWithoutRedo =
+            lookupsOf(key, unique, Columns::Version);
+        const std::vector<std::string> lookupsOfSlots = lookupsOf(key, unique, Columns::SlotAndKey);
         for (size_t i = 0; i < 6; ++i) {
             statements.lookups[i] = i == static_cast<size_t>(Lookup::Exact)
                                         ? Statement(db_, lookups[i])
@@ -391,7 +401,7 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
         if (walksOn(key, slot)) return stepWalk();
         endWalk();
         walk.bind(1, keyBytes);
-        if (key != 0) walk.bind(2, int64_t{slot});
+        if (!definition_.unique(key)) walk.bind(2, int64_t{slot});
         walk_.statement = &walk;
         walk_.key = key;
         walk_.slotsOnly = &walk == &statements.walkOfSlots;
@@ -402,7 +412,7 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
          : withoutVersions_ ? statements.lookupsOfSlots
                             : statements.lookupsWithoutRedo)[static_cast<int>(lookup)];
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
-    if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
+    if (!definition_.unique(key) && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});
     std::optional<FoundRecord> found = fetch(statement);
     if (found && lookup == Lookup::Exact) found->indexKey = keyBytes;
@@ -499,6 +509,7 @@ std::optional<FoundRecord> IndexStore::bySlot(long slot) {
 }
 
 std::optional<long> IndexStore::holderOfKey0(const std::string& keyBytes) {
+    if (definition_.equalFirstKeys) return std::nullopt;
     StatementUse use(holder_);
     use->bind(1, keyBytes);
     if (!use->step()) return std::nullopt;

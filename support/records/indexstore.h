@@ -106,6 +106,8 @@ class IndexStore {
     // The slot the walk gives next, when it has read that far ahead.
     std::optional<long> slotWalkedNext() const;
 
+    // The record that holds the first key, which no other record may then take; none when the
+    // first key takes equal keys.
     std::optional<long> holderOfKey0(const std::string& keyBytes);
     void insertKey(int key, const std::string& keyBytes, long slot);
     // Removes one key entry; false when the index held no such entry.

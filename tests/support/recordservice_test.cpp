@@ -13,6 +13,8 @@
 
 #include "support/files/filesystem.h"
 #include "support/records/paircheck.h"
+#include "support/records/recorderror.h"
+#include "support/records/reindex.h"
 #include "tests/support/recordfixture.h"
 #include "tests/testdir.h"
 
@@ -227,6 +229,51 @@ TEST_F(RecordServiceTest, BatchedBuildWritesOnceAtClose) {
     file.build();
     ASSERT_EQ(file.add("AAAA"), 0);
     EXPECT_EQ(fileBytes(file.base() + ".DAT").substr(0, 4), "AAAA");
+}
+
+// A first key that records may share (VEIDX's flag "Y"): alike records are all added, a walk
+// gives equal keys in the order of their slots, plain and batched, and the index rebuilt keeps
+// the rule.
+TEST_F(RecordServiceTest, AFirstKeyThatRecordsMayShareRefusesNoAddOrRewrite) {
+    KeyDefinition shared;
+    shared.recordLength = 16;
+    shared.flag = 0;
+    shared.keys = {{{1, 4}}, {{5, 3}}};
+    const IndexDefinition definition = *writeIndexDefinition(shared);
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "plain");
+        if (batched) RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        TestPair trail(dir.path(), "SHARED", definition);
+        trail.build();
+        for (const char* text : {"BBBBx 1", "AAAAy 2", "BBBBx 1", "AAAAx 3", "BBBBx 1"})
+            ASSERT_EQ(trail.add(text), 0) << text;
+        using Names = std::vector<std::string>;
+        auto walk = [&](int16_t start, int16_t step) {
+            Names seen;
+            for (int16_t s = trail.ok(start); s == 0; s = trail.ok(step))
+                seen.push_back(trail.record().substr(0, 7));
+            return seen;
+        };
+        EXPECT_EQ(walk(op::First, op::Next),
+                  (Names{"AAAAy 2", "AAAAx 3", "BBBBx 1", "BBBBx 1", "BBBBx 1"}));
+        EXPECT_EQ(walk(op::Last, op::Previous),
+                  (Names{"BBBBx 1", "BBBBx 1", "BBBBx 1", "AAAAx 3", "AAAAy 2"}));
+        // An exact find gives the first of the equal keys; a rewrite onto a key that another
+        // record holds is no obstacle.
+        ASSERT_EQ(trail.find("BBBB"), 0);
+        ASSERT_EQ(trail.ok(op::GetPosition), 0);
+        EXPECT_EQ(trail.request.RecordNumber, 1);
+        trail.set("AAAAz 4");
+        EXPECT_EQ(trail.ok(op::Rewrite), 0);
+        ASSERT_EQ(trail.ok(op::Close), 0);
+        EXPECT_TRUE(checkFilePair(trail.base()).empty());
+    }
+    ASSERT_EQ(rebuildIndex(dir.path() + "/SHARED", definition), 5);
+    TestPair rebuilt(dir.path(), "SHARED", definition);
+    rebuilt.open();
+    EXPECT_EQ(rebuilt.add("AAAAy 2"), 0);
+    // The same records under a first key held by one record at most are refused.
+    EXPECT_THROW(rebuildIndex(dir.path() + "/SHARED", testDefinition()), RecordError);
 }
 
 TEST(RecordServiceFileNumbers, FullTableIsError246) {

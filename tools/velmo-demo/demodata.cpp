@@ -19,6 +19,7 @@ struct FileLayout {
     int length;
     std::vector<std::vector<KeySegment>> keys;
     const char* description;
+    bool equalFirstKeys = false;  // VEIDX's flag "Y": records may share the first key
 };
 
 const std::vector<KeySegment> MasterKey{{1, 15}};
@@ -33,7 +34,9 @@ const FileLayout layouts[] = {
      {MasterKey, MasterByEmployee},
      "New time history master"},
     {"THRUNCTL", RunControlRecord::Length, {{{13, 1}}}, "Time history run control"},
-    {"THDAUDT", 81, {{{65, 10}, {1, 64}}}, "Time history audit trail"},
+    // The trail's entries in the order of their moments; entries of one minute, alike or not,
+    // in the order they were written.
+    {"THDAUDT", 81, {{{65, 10}}}, "Time history audit trail", true},
     {"PBCONTRL", BillingControlRecord::Length, {{{1, 4}}}, "Production billing control"},
     {"PBTRINT", 64, {{{41, 6}}}, "Production billing interface"},
     {"EMPLOYEE", EmployeeRecord::Length, {{{1, 3}}}, "Employees"},
@@ -116,7 +119,7 @@ void put(std::string& record, Field field, const std::string& text) {
 class DemoFile {
   public:
     DemoFile(const std::string& dataPath, const FileLayout& layout) : dataPath_(dataPath) {
-        KeyDefinition definition{layout.length, 0, layout.keys};
+        KeyDefinition definition{layout.length, layout.equalFirstKeys ? 0 : 1, layout.keys};
         const auto block = writeIndexDefinition(definition);
         request_.FileName = layout.name;
         RecordService::get().requestBatchedWrites(dataPath, layout.name);
@@ -154,7 +157,7 @@ std::string indexControlRecord(const FileLayout& layout) {
     std::string record(IndexControlRecord::Length, ' ');
     put(record, IndexControlRecord::FileBaseName, layout.name);
     put(record, IndexControlRecord::RecordLength, digits(layout.length, 4));
-    put(record, IndexControlRecord::Flag, "N");
+    put(record, IndexControlRecord::Flag, layout.equalFirstKeys ? "Y" : "N");
     put(record, IndexControlRecord::Description, layout.description);
     std::string stream;
     for (const auto& key : layout.keys) {
