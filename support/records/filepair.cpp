@@ -27,6 +27,56 @@ uint64_t randomTokenBase() {
     return (static_cast<uint64_t>(device()) << 32 | device()) & 0x3FFFFFFFFFFF0000ULL;
 }
 
+// Runs a step of the companion's part of a write: its failure is the companion's.
+template <typename Step>
+decltype(auto) asCompanion(Step step) {
+    try {
+        return step();
+    } catch (const CompanionError&) {
+        throw;
+    } catch (const RecordError& error) {
+        throw CompanionError(error);
+    }
+}
+
+// The companion's index joined to the writer's connection for the length of a scope.
+class JoinedIndex {
+  public:
+    JoinedIndex(IndexStore& index, IndexStore& host) : index_(index) {
+        asCompanion([&] { index.joinHost(host); });
+    }
+    ~JoinedIndex() {
+        try {
+            leave();
+        } catch (const RecordError&) {
+            // The failure that unwinds is the one reported.
+        }
+    }
+    JoinedIndex(const JoinedIndex&) = delete;
+    JoinedIndex& operator=(const JoinedIndex&) = delete;
+    void leave() {
+        if (index_.joined()) index_.leaveHost();
+    }
+
+  private:
+    IndexStore& index_;
+};
+
+// The companion of the write in progress, for the length of its call.
+class CompanionOfWrite {
+  public:
+    CompanionOfWrite(const FilePair::Companion*& current, const FilePair::Companion* companion)
+        : current_(current) {
+        current_ = companion;
+    }
+    ~CompanionOfWrite() { current_ = nullptr; }
+    CompanionOfWrite(const CompanionOfWrite&) = delete;
+    CompanionOfWrite& operator=(const CompanionOfWrite&) = delete;
+
+  private:
+    const FilePair::Companion*& current_;
+};
+
 // Releases the hold that a write took, when it took one, at the end of its scope.
 class WriteHold {
   public:
@@ -609,11 +659,15 @@ int16_t FilePair::changeInBatch(Change change) {
 
 template <typename Change>
 int16_t FilePair::write(Change change) {
+    const Companion* companion = companion_;
     fitBuffer();
     if (!data_.writable()) {
         errno = EACCES;
         throwSystemError("cannot write " + data_.path());
     }
+    if (companion && (batched_ || grouped_ || &companion->pair == this ||
+                      companion->pair.batched_ || companion->pair.grouped_))
+        throwDamaged(indexPath() + ": records of a companion go only with plain writes");
     // A write takes the exclusive lock: the shared one of a read pass goes first, and the
     // blocks it read are of no use after the write (an open group's blocks are its own).
     endReadPass();
@@ -625,6 +679,8 @@ int16_t FilePair::write(Change change) {
         keepInBatch(pending_.slot, pending_.image);
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
+    } else if (companion) {
+        if (const int16_t result = writeWith(change, *companion)) return result;
     } else {
         WriteHold hold(data_, holdForWrite(true));
         PairLock lock(data_, true);
@@ -654,6 +710,65 @@ int16_t FilePair::write(Change change) {
     // A full group ends once the record written is the current one, whose version it then
     // looks up.
     if (group_ && group_->writes >= MaxGroupWrites) endGroup();
+    return 0;
+}
+
+// One write with its companion's adds (see Companion).
+template <typename Change>
+int16_t FilePair::writeWith(Change change, const Companion& companion) {
+    FilePair& other = companion.pair;
+    other.endReadPass();
+    other.heldSlots_.clear();
+    WriteHold hold(data_, holdForWrite(true));
+    std::optional<WriteHold> otherHold;
+    asCompanion([&] { otherHold.emplace(other.data_, other.holdForWrite(true)); });
+    PairLock lock(data_, true);
+    std::optional<PairLock> otherLock;
+    asCompanion([&] { otherLock.emplace(other.data_, true); });
+    JoinedIndex joined(other.index_, index_);
+    const int64_t token = static_cast<int64_t>(++nextToken_);
+    const int64_t otherToken = static_cast<int64_t>(++other.nextToken_);
+    std::vector<Pending> added;
+    index_.begin();
+    try {
+        replayRedo(false);
+        asCompanion([&] { other.replayRedo(false); });
+        if (const int16_t result = change()) {
+            index_.rollback();
+            return result;
+        }
+        for (const std::string& record : companion.records) {
+            other.buffer_ = record;
+            other.fitBuffer();
+            if (const int16_t refused = asCompanion([&] { return other.placeNewRecord(); })) {
+                index_.rollback();
+                return refused;
+            }
+            added.push_back(other.pending_);
+        }
+        index_.putRedo(pending_.slot, pending_.image, token);
+        asCompanion([&] {
+            for (const Pending& record : added)
+                other.index_.putRedo(record.slot, record.image, otherToken);
+        });
+        index_.commit();
+    } catch (...) {
+        index_.rollback();
+        throw;
+    }
+    asCompanion([&] { joined.leave(); });
+    completedToken_ = other.completedToken_ = 0;
+    data_.writeSlot(pending_.slot, pending_.image);
+    asCompanion([&] {
+        for (const Pending& record : added) other.data_.writeSlot(record.slot, record.image);
+    });
+    data_.sync();
+    asCompanion([&] { other.data_.sync(); });
+    completedToken_ = token;
+    other.completedToken_ = otherToken;
+    if (!added.empty())
+        other.current_ =
+            Current{added.back().slot, added.back().version, added.back().image, true, 0};
     return 0;
 }
 
@@ -780,36 +895,39 @@ void FilePair::reopen() {
     readsGrouped_ = readsGrouped;
 }
 
-int16_t FilePair::add() {
-    const int16_t result = write([this]() -> int16_t {
-        const std::string& image = buffer_;
-        const std::string key0 = keyOf(definition(), 0, image);
-        if (batchKeys_.loaded() ? batchKeys_.find(key0).has_value()
-                                : index_.holderOfKey0(key0).has_value())
-            return status::Duplicate;
-        long slot;
-        int64_t version = 1;
-        if (const auto free = lowestFree()) {
-            slot = free->first;
-            version = free->second + 1;
-            index_.removeFree(slot);
-        } else {
-            slot = slotCount() + 1;
-            if (slot > MaxRecords)
-                throw RecordError(FileFullError, 0,
-                                  data_.path() + " holds " + std::to_string(MaxRecords) +
-                                      " records, the most a file can hold");
-        }
-        for (int key = 0; key < index_.keyCount(); ++key)
-            index_.insertKey(key, keyOf(definition(), key, image), slot);
-        index_.setVersion(slot, version);
-        pending_ = Pending{slot, version, image, true, {}};
-        return 0;
-    });
+int16_t FilePair::add(const Companion* companion) {
+    const CompanionOfWrite along(companion_, companion);
+    const int16_t result = write([this] { return placeNewRecord(); });
     if (result == 0 && batchKeys_.loaded())
         batchKeys_.put(keyOf(definition(), 0, pending_.image), pending_.slot, pending_.version);
     if (result == 0 && batchSlots_ && pending_.slot > *batchSlots_) batchSlots_ = pending_.slot;
     return result;
+}
+
+int16_t FilePair::placeNewRecord() {
+    const std::string& image = buffer_;
+    const std::string key0 = keyOf(definition(), 0, image);
+    if (batchKeys_.loaded() ? batchKeys_.find(key0).has_value()
+                            : index_.holderOfKey0(key0).has_value())
+        return status::Duplicate;
+    long slot;
+    int64_t version = 1;
+    if (const auto free = lowestFree()) {
+        slot = free->first;
+        version = free->second + 1;
+        index_.removeFree(slot);
+    } else {
+        slot = slotCount() + 1;
+        if (slot > MaxRecords)
+            throw RecordError(FileFullError, 0,
+                              data_.path() + " holds " + std::to_string(MaxRecords) +
+                                  " records, the most a file can hold");
+    }
+    for (int key = 0; key < index_.keyCount(); ++key)
+        index_.insertKey(key, keyOf(definition(), key, image), slot);
+    index_.setVersion(slot, version);
+    pending_ = Pending{slot, version, image, true, {}};
+    return 0;
 }
 
 // Status 80 when the current record's version or bytes moved since this program read it;
@@ -831,7 +949,8 @@ int16_t FilePair::changedByOthers(std::string& onDisk) {
     return onDisk == current_->image ? 0 : status::Changed;
 }
 
-int16_t FilePair::rewrite() {
+int16_t FilePair::rewrite(const Companion* companion) {
+    const CompanionOfWrite along(companion_, companion);
     if (!current_ || !current_->live) return status::NotFound;
     const std::string oldKey0 = batchKeys_.loaded() ? keyOf(definition(), 0, current_->image) : "";
     const int16_t result = write([this]() -> int16_t {
@@ -865,7 +984,8 @@ int16_t FilePair::rewrite() {
     return result;
 }
 
-int16_t FilePair::remove() {
+int16_t FilePair::remove(const Companion* companion) {
+    const CompanionOfWrite along(companion_, companion);
     if (!current_ || !current_->live) return status::NotFound;
     const int16_t result = write([this]() -> int16_t {
         std::string old;

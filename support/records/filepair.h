@@ -86,11 +86,23 @@ class FilePair {
     const IndexDefinition& block() const { return index_.block(); }
     bool validKey(int key) const { return key >= 0 && key < index_.keyCount(); }
 
+    // Records that another open pair adds in the same step as a write of this one: the pairs
+    // are held and locked, this one first, and one transaction over both indexes (SQLite's
+    // commit of several files) is committed before the slots of both are written and synced, so
+    // that a crash at any moment leaves both written or neither, and a reader of either, under
+    // its lock, sees both or neither. Both pairs are plain (no batch, no group of writes). A
+    // status of either part leaves both as they were; a failure of the companion's part is
+    // thrown as a CompanionError.
+    struct Companion {
+        FilePair& pair;
+        const std::vector<std::string>& records;
+    };
+
     // Lookups fill the buffer and make the record current; status 0 or NotFound.
     int16_t read(int key, Lookup lookup);
-    int16_t add();
-    int16_t rewrite();
-    int16_t remove();
+    int16_t add(const Companion* companion = nullptr);
+    int16_t rewrite(const Companion* companion = nullptr);
+    int16_t remove(const Companion* companion = nullptr);
 
     // The current record's slot and key; NotFound when there is none.
     int16_t position(int key, long& slot, std::string& keyBytes) const;
@@ -150,6 +162,10 @@ class FilePair {
 
     template <typename Change>
     int16_t write(Change change);
+    template <typename Change>
+    int16_t writeWith(Change change, const Companion& companion);
+    // The change of an add: the buffer's record in the lowest free slot, or after the last.
+    int16_t placeNewRecord();
     template <typename Change>
     int16_t writeInGroup(Change change);
     template <typename Change>
@@ -215,6 +231,7 @@ class FilePair {
     std::string indexPath() const { return base_ + ".IDX"; }
 
     std::string base_;
+    const Companion* companion_ = nullptr;  // the companion of the write in progress
     DataFile data_;
     IndexStore index_;
     std::string buffer_;

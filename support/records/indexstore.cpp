@@ -16,6 +16,8 @@ namespace {
 
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 60000;
+// The schema under which an index joins another's connection.
+const std::string JoinedSchema = "companion";
 
 std::string keyTable(int key) {
     return "key" + std::to_string(key);
@@ -51,18 +53,19 @@ enum class Columns { VersionAndRedo, Version, SlotAndKey };
 
 // The lookup statements of one key table, in the order of Lookup, and last the walk (Next
 // without its limit).
-std::vector<std::string> lookupsOf(int key, bool unique, Columns columns) {
+std::vector<std::string> lookupsOf(const std::string& schema, int key, bool unique,
+                                   Columns columns) {
     std::string select =
         "SELECT record, " +
-        std::string(columns == Columns::SlotAndKey
-                        ? "NULL"
-                        : "(SELECT version FROM records r WHERE r.record = k.record)") +
+        (columns == Columns::SlotAndKey
+             ? std::string("NULL")
+             : "(SELECT version FROM " + schema + ".records r WHERE r.record = k.record)") +
         ", " +
-        std::string(columns == Columns::VersionAndRedo
-                        ? "(SELECT image FROM redo d WHERE d.record = k.record)"
-                        : "NULL") +
+        (columns == Columns::VersionAndRedo
+             ? "(SELECT image FROM " + schema + ".redo d WHERE d.record = k.record)"
+             : std::string("NULL")) +
         ", ";
-    const std::string from = " FROM " + keyTable(key) + " k ";
+    const std::string from = " FROM " + schema + "." + keyTable(key) + " k ";
     // An exact lookup leaves out the key it found, which is the one it was given.
     const std::string exact = select + "NULL" + from;
     select += "key" + from;
@@ -229,16 +232,21 @@ void IndexStore::open(const std::string& path, bool writable) {
 }
 
 // Most statements are prepared at their first use, since a run needs few of them; a few are
-// prepared at once, so that an index without one of its tables is refused at its open.
+// prepared at once, so that an index without one of its tables is refused at its open. Every
+// table is named with its schema: "main", or the name under which the index joined another's
+// connection.
 void IndexStore::prepare() {
     keys_.clear();
+    const auto table = [this](const std::string& name) { return schema_ + "." + name; };
     for (int key = 0; key < keyCount(); ++key) {
         KeyStatements statements;
         const bool unique = definition_.unique(key);
-        const std::vector<std::string> lookups = lookupsOf(key, unique, Columns::VersionAndRedo);
+        const std::vector<std::string> lookups =
+            lookupsOf(schema_, key, unique, Columns::VersionAndRedo);
         const std::vector<std::string> lookupsWithoutRedo =
-            lookupsOf(key, unique, Columns::Version);
-        const std::vector<std::string> lookupsOfSlots = lookupsOf(key, unique, Columns::SlotAndKey);
+            lookupsOf(schema_, key, unique, Columns::Version);
+        const std::vector<std::string> lookupsOfSlots =
+            lookupsOf(schema_, key, unique, Columns::SlotAndKey);
         for (size_t i = 0; i < 6; ++i) {
             statements.lookups[i] = i == static_cast<size_t>(Lookup::Exact)
                                         ? Statement(db_, lookups[i])
@@ -250,44 +258,50 @@ void IndexStore::prepare() {
         statements.walkWithoutRedo = Statement::deferred(db_, lookupsWithoutRedo[6]);
         statements.walkOfSlots = Statement::deferred(db_, lookupsOfSlots[6]);
         statements.insert = Statement::deferred(
-            db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
+            db_, "INSERT INTO " + table(keyTable(key)) + "(key, record) VALUES(?1, ?2)");
         statements.remove = Statement::deferred(
-            db_, "DELETE FROM " + keyTable(key) + " WHERE key = ?1 AND record = ?2");
+            db_, "DELETE FROM " + table(keyTable(key)) + " WHERE key = ?1 AND record = ?2");
         keys_.push_back(std::move(statements));
     }
-    bySlot_ = Statement(db_,
-                        "SELECT record, version, (SELECT image FROM redo d WHERE d.record = "
-                        "r.record) FROM records r WHERE record = ?1");
-    holder_ = Statement::deferred(db_, "SELECT record FROM key0 WHERE key = ?1");
-    setVersion_ =
-        Statement::deferred(db_,
-                            "INSERT INTO records(record, version) VALUES(?1, ?2)"
-                            " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
-    raiseVersions_ = Statement::deferred(
-        db_, "UPDATE records SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
-    removeRecord_ = Statement::deferred(db_, "DELETE FROM records WHERE record = ?1");
-    lowestFree_ = Statement(db_, "SELECT record, version FROM free ORDER BY record LIMIT 1");
-    removeFree_ = Statement::deferred(db_, "DELETE FROM free WHERE record = ?1");
-    addFree_ =
-        Statement::deferred(db_, "INSERT OR REPLACE INTO free(record, version) VALUES(?1, ?2)");
-    slotCount_ = Statement::deferred(db_,
-                                     "SELECT max(coalesce((SELECT max(record) FROM records), 0),"
-                                     " coalesce((SELECT max(record) FROM free), 0))");
-    liveCount_ = Statement::deferred(db_, "SELECT count(*) FROM records");
-    redoRows_ = Statement::deferred(db_, "SELECT record, image, token FROM redo ORDER BY record");
-    hasRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM redo LIMIT 1");
-    otherRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM redo WHERE token != ?1 LIMIT 1");
-    clearRedo_ = Statement::deferred(db_, "DELETE FROM redo");
-    putRedo_ = Statement::deferred(
-        db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
-    raiseManyVersions_ =
-        Statement::deferred(db_, "UPDATE records SET version = version + 1 WHERE record IN (" +
-                                     rowsOf(RowsAStatement, "?") + ")");
-    putManyRedo_ =
-        Statement::deferred(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES" +
-                                     rowsOf(RowsAStatement, "(?, ?, ?)"));
-    building_ = Statement(db_, "SELECT value FROM meta WHERE name = 'building'");
-    setBuilding_ = Statement::deferred(db_, "UPDATE meta SET value = ?1 WHERE name = 'building'");
+    bySlot_ = Statement(db_, "SELECT record, version, (SELECT image FROM " + table("redo") +
+                                 " d WHERE d.record = r.record) FROM " + table("records") +
+                                 " r WHERE record = ?1");
+    holder_ = Statement::deferred(db_, "SELECT record FROM " + table("key0") + " WHERE key = ?1");
+    setVersion_ = Statement::deferred(
+        db_, "INSERT INTO " + table("records") +
+                 "(record, version) VALUES(?1, ?2)"
+                 " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
+    raiseVersions_ =
+        Statement::deferred(db_, "UPDATE " + table("records") +
+                                     " SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
+    removeRecord_ =
+        Statement::deferred(db_, "DELETE FROM " + table("records") + " WHERE record = ?1");
+    lowestFree_ =
+        Statement(db_, "SELECT record, version FROM " + table("free") + " ORDER BY record LIMIT 1");
+    removeFree_ = Statement::deferred(db_, "DELETE FROM " + table("free") + " WHERE record = ?1");
+    addFree_ = Statement::deferred(
+        db_, "INSERT OR REPLACE INTO " + table("free") + "(record, version) VALUES(?1, ?2)");
+    slotCount_ = Statement::deferred(
+        db_, "SELECT max(coalesce((SELECT max(record) FROM " + table("records") +
+                 "), 0), coalesce((SELECT max(record) FROM " + table("free") + "), 0))");
+    liveCount_ = Statement::deferred(db_, "SELECT count(*) FROM " + table("records"));
+    redoRows_ = Statement::deferred(
+        db_, "SELECT record, image, token FROM " + table("redo") + " ORDER BY record");
+    hasRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM " + table("redo") + " LIMIT 1");
+    otherRedoRows_ =
+        Statement::deferred(db_, "SELECT 1 FROM " + table("redo") + " WHERE token != ?1 LIMIT 1");
+    clearRedo_ = Statement::deferred(db_, "DELETE FROM " + table("redo"));
+    putRedo_ = Statement::deferred(db_, "INSERT OR REPLACE INTO " + table("redo") +
+                                            "(record, image, token) VALUES(?1, ?2, ?3)");
+    raiseManyVersions_ = Statement::deferred(
+        db_, "UPDATE " + table("records") + " SET version = version + 1 WHERE record IN (" +
+                 rowsOf(RowsAStatement, "?") + ")");
+    putManyRedo_ = Statement::deferred(db_, "INSERT OR REPLACE INTO " + table("redo") +
+                                                "(record, image, token) VALUES" +
+                                                rowsOf(RowsAStatement, "(?, ?, ?)"));
+    building_ = Statement(db_, "SELECT value FROM " + table("meta") + " WHERE name = 'building'");
+    setBuilding_ = Statement::deferred(
+        db_, "UPDATE " + table("meta") + " SET value = ?1 WHERE name = 'building'");
     begin_ = Statement::deferred(db_, "BEGIN IMMEDIATE");
     commit_ = Statement::deferred(db_, "COMMIT");
     rollback_ = Statement::deferred(db_, "ROLLBACK");
@@ -297,10 +311,9 @@ void IndexStore::prepare() {
     rollbackToSavepoint_ = Statement::deferred(db_, "ROLLBACK TO operation");
 }
 
-void IndexStore::close() {
+void IndexStore::finalizeStatements() {
     walk_ = Walk();
     keys_.clear();
-    withoutRedo_ = false;
     for (Statement* statement : {&bySlot_,        &holder_,           &setVersion_,
                                  &raiseVersions_, &removeRecord_,     &lowestFree_,
                                  &removeFree_,    &addFree_,          &slotCount_,
@@ -311,8 +324,48 @@ void IndexStore::close() {
                                  &savepoint_,     &releaseSavepoint_, &rollbackToSavepoint_,
                                  &putManyRedo_,   &raiseManyVersions_})
         *statement = Statement();
+}
+
+void IndexStore::close() {
+    if (host_) leaveHost();
+    finalizeStatements();
+    withoutRedo_ = false;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+}
+
+void IndexStore::joinHost(IndexStore& host) {
+    finalizeStatements();
+    std::string quoted;
+    for (const char c : path_) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    executeOn(host.db_, "ATTACH DATABASE '" + quoted + "' AS " + JoinedSchema, path_);
+    own_ = db_;
+    db_ = host.db_;
+    schema_ = JoinedSchema;
+    host_ = &host;
+    try {
+        executeOn(
+            db_,
+            "PRAGMA " + schema_ + ".journal_mode=DELETE; PRAGMA " + schema_ + ".synchronous=FULL;",
+            path_);
+        prepare();
+    } catch (...) {
+        leaveHost();
+        throw;
+    }
+}
+
+void IndexStore::leaveHost() {
+    finalizeStatements();
+    sqlite3* joined = db_;
+    db_ = own_;
+    own_ = nullptr;
+    schema_ = "main";
+    host_ = nullptr;
+    const int rc = sqlite3_exec(joined, ("DETACH DATABASE " + JoinedSchema).c_str(), nullptr,
+                                nullptr, nullptr);
+    prepare();
+    if (rc != SQLITE_OK) throwSqliteError(joined, rc, path_);
 }
 
 void IndexStore::begin() {
@@ -329,7 +382,7 @@ void IndexStore::beginRead() {
 
 uint32_t IndexStore::dataVersion() const {
     unsigned int version = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    sqlite3_file_control(db_, schema_.c_str(), SQLITE_FCNTL_DATA_VERSION, &version);
     return version;
 }
 

@@ -63,6 +63,14 @@ class IndexStore {
     const IndexDefinition& block() const { return block_; }
     int keyCount() const { return static_cast<int>(definition_.keys.size()); }
 
+    // For one transaction across two index files: this index joins the connection of `host`,
+    // whose transactions its changes then go into, and SQLite commits both files as one (a crash
+    // leaves both changed or neither). Until leaveHost this index begins and ends no
+    // transaction of its own; `host` stays open, outside a transaction, while it is joined.
+    void joinHost(IndexStore& host);
+    void leaveHost();
+    bool joined() const { return host_ != nullptr; }
+
     // Transactions: every change happens inside one.
     void begin();
     // A read transaction: the reads until rollback() see one state of the index.
@@ -157,6 +165,7 @@ class IndexStore {
     };
 
     void prepare();
+    void finalizeStatements();
     std::optional<FoundRecord> fetch(Statement& statement);
     // Before each change: ends a walk and opens the savepoint asked for, if not open yet.
     void beforeChange();
@@ -185,6 +194,11 @@ class IndexStore {
     void endWalk();
 
     sqlite3* db_ = nullptr;
+    // While joined to a host: its connection in db_, this index's own kept here, and the
+    // schema that names this index's tables there ("main" otherwise).
+    sqlite3* own_ = nullptr;
+    IndexStore* host_ = nullptr;
+    std::string schema_ = "main";
     std::string path_;
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -72,6 +72,16 @@ class RecordService {
     // Performs one operation of the request on NAME.DAT/NAME.IDX in the context's data path.
     void perform(RecordRequest& request, const RecordContext& context);
 
+    // Performs the add (2), rewrite (3) or delete (4) of the request's file and adds `records`
+    // to the open file of `companion` as one step (a change and the records that tell of it):
+    // a crash at any moment leaves both written or neither, and a reader of either file sees
+    // both or neither. With a status other than 0 (the request's Status: the operation's own,
+    // or Duplicate when the companion's first key refused a record) neither file is changed.
+    // A failure of the companion's part sets the companion's ErrorNumber and DetailCode as well
+    // as the request's. Both files are plain (not batched, not grouping their writes).
+    void performWith(RecordRequest& request, RecordRequest& companion,
+                     const std::vector<std::string>& records);
+
     // The record buffer of an open file: reads fill it, adds and rewrites take it. Its length
     // is the file's record length.
     std::string& buffer(int dataFileNumber);
