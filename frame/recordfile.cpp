@@ -58,14 +58,8 @@ bool RecordFileLayer::skipped(const FileSlot& slot) const {
     return false;
 }
 
-int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
+void RecordFileLayer::prepare(FileSlot& slot) {
     FileRequest& request = program_.request;
-    request.Operation = operation;
-    if (skipped(slot)) {
-        request.Status = 0;
-        return 0;
-    }
-
     // The name and the data path are most often those of the last request: compared, not copied.
     if (request.FileName != slot.file.name) request.FileName = slot.file.name;
     request.StateHandle = slot.StateHandle;
@@ -75,6 +69,16 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     if (context_.dataPath != program_.area.DataPath) context_.dataPath = program_.area.DataPath;
     context_.indexDefinition = &program_.area.IndexDefinitionBlock;
     context_.fileNumbers = &program_.area.FileOpen;
+}
+
+int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
+    FileRequest& request = program_.request;
+    request.Operation = operation;
+    if (skipped(slot)) {
+        request.Status = 0;
+        return 0;
+    }
+    prepare(slot);
     if (operation == op::OpenAndBuild)
         performCreating(slot);
     else
@@ -100,6 +104,36 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
                  notAssigned ? files::NotAssignedText : slot.file.failedLookupText);
     }
     if (slot.isOpen()) request.CurrentRecord = &slot.record();
+    return request.Status;
+}
+
+int16_t RecordFileLayer::performWith(FileSlot& slot, int16_t operation, FileSlot& companion,
+                                     const std::vector<std::string>& records) {
+    FileRequest& request = program_.request;
+    request.Operation = operation;
+    if (skipped(slot)) {
+        request.Status = 0;
+        return 0;
+    }
+    prepare(slot);
+    RecordRequest along;
+    along.FileName = companion.file.name;
+    along.StateHandle = companion.StateHandle;
+    along.OpenHandle = companion.OpenHandle;
+    along.NetworkMode = program_.NetworkMode;
+    RecordService::get().performWith(request, along, records);
+    companion.StateHandle = along.StateHandle;
+    companion.OpenHandle = along.OpenHandle;
+    if (along.ErrorNumber != 0) {
+        request.FileName = companion.file.name;
+        request.Operation = op::Add;
+        request.DetailCode = along.DetailCode;
+        throw ProgramError(along.ErrorNumber);
+    }
+    if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    slot.StateHandle = request.StateHandle;
+    slot.OpenHandle = request.OpenHandle;
+    request.CurrentRecord = &slot.record();
     return request.Status;
 }
 

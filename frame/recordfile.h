@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/program.h"
 #include "frame/records.h"
@@ -53,6 +54,12 @@ class RecordFileLayer {
     // block (KeyNumber as the caller set it) and gives back the Status. A failure the program
     // cannot handle raises its error number.
     int16_t perform(FileSlot& slot, int16_t operation);
+    // The same for an add (2), rewrite (3) or delete (4), with the records that `companion`'s
+    // open file takes of it in the same step: both files are written or neither (see
+    // RecordService::performWith). A failure of the companion's part raises its error with
+    // the companion's name and operation 2 in the request block.
+    int16_t performWith(FileSlot& slot, int16_t operation, FileSlot& companion,
+                        const std::vector<std::string>& records);
 
     // Asks that the slot's file groups its writes from its next open (see
     // RecordService::requestGroupedWrites): for a whole-file pass that may run again.
@@ -76,6 +83,8 @@ class RecordFileLayer {
 
   private:
     bool skipped(const FileSlot& slot) const;
+    // The request block for an operation on the slot's file.
+    void prepare(FileSlot& slot);
     void performCreating(const FileSlot& slot);
     void checkLayout(FileSlot& slot);
     Program& program_;

@@ -115,7 +115,8 @@ int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
         master_.record() = searchKeyImage(engine.table, recordImage(engine, false));
     else if (master_.isOpen() && code != op::Open && code != op::Close)
         layFieldsOverMaster(engine, code == op::Add);
-    const int16_t status = trail_.recorded(code, [&] { return layer_.perform(master_, code); });
+    const bool written = code == op::Add || code == op::Rewrite || code == op::Delete;
+    const int16_t status = written ? trail_.recorded(code) : layer_.perform(master_, code);
     if (master_.isOpen()) engine.table.setRecordImage(master_.record());
     return status;
 }
