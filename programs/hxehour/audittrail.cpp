@@ -5,8 +5,12 @@
 
 #include <cerrno>
 
+#include "frame/expectedlayout.h"
+#include "frame/rebuild.h"
 #include "support/clock.h"
 #include "support/files/filesystem.h"
+#include "support/records/recorderror.h"
+#include "support/records/reindex.h"
 
 namespace velmo {
 
@@ -31,15 +35,50 @@ bool AuditTrail::missing() const {
     return empty && !fileSystem().exists(base + ".IDX");
 }
 
+namespace {
+
+// The trail refuses no entry: records of one moment, alike or not, are all taken, in the order
+// they were written, whatever the VEIDX entry says of the first key.
+IndexDefinition withEqualFirstKeys(KeyDefinition keys) {
+    keys.flag = 0;
+    return *writeIndexDefinition(keys);
+}
+
+}  // namespace
+
 void AuditTrail::open() {
     program_.request.KeyNumber = 0;
     if (missing()) {
         layer_.buildIndexDefinition(indexControl_, files::THDAUDT.name);
+        IndexDefinition& block = program_.area.IndexDefinitionBlock;
+        block = withEqualFirstKeys(*readIndexDefinition(block));
         layer_.perform(trail_, op::OpenAndBuild);
     } else {
+        giveItsKeys();
         layer_.perform(trail_, op::Open);
     }
     program_.request.Operation = op::Open;
+}
+
+// A trail whose index would refuse an entry alike another of its minute (built before the
+// trail's first key took equal keys), or whose keys are not those of its VEIDX entry, gets its
+// index rebuilt with the trail's keys: its records stay as they lie, none is lost. An index that
+// cannot be read is left for the open to report.
+void AuditTrail::giveItsKeys() {
+    const std::string base = program_.dataFile(files::THDAUDT.name);
+    IndexDefinition stored{};
+    KeyDefinition built;
+    try {
+        built = storedDefinition(base, stored);
+    } catch (const RecordError&) {
+        return;
+    }
+    const std::optional<KeyDefinition> entry =
+        expectedLayout(program_.area.DataPath, files::THDAUDT.name, &program_.area.FileOpen);
+    const KeyDefinition& keys = entry ? *entry : built;
+    if (built.equalFirstKeys && sameLayout(built, keys)) return;
+    program_.area.IndexDefinitionBlock = withEqualFirstKeys(keys);
+    rebuildFromData(program_, files::THDAUDT.name);
 }
 
 void AuditTrail::close() {

@@ -23,7 +23,8 @@ class AuditTrail {
     FileSlot& slot() { return trail_; }
 
     // OpenAuditTrail: opens THDAUDT, building it from its VEIDX entry when THDAUDT.DAT is
-    // missing (error 244 without the entry).
+    // missing (error 244 without the entry). Records of one moment, alike or not, may share the
+    // trail's first key; a trail built otherwise gets its index rebuilt so.
     void open();
     // CloseAuditTrail.
     void close();
@@ -39,6 +40,7 @@ class AuditTrail {
 
   private:
     bool missing() const;
+    void giveItsKeys();
     // The operation's records as they stand once the master reports it done.
     std::vector<std::string> recordsOf(int16_t operation) const;
     EntryMoment now() const;

@@ -25,7 +25,7 @@ const std::string Key(const std::string& record) {
 }
 
 struct TrailScenario : Scenario {
-    TrailScenario() { loadMaintenanceData(*this); }
+    explicit TrailScenario(bool trailFlag = true) { loadMaintenanceData(*this, true, trailFlag); }
     std::string trail() const { return dumpOf(*this, "THDAUDT"); }
 };
 
@@ -143,6 +143,90 @@ TEST(AuditTrail, AMissingTrailWithoutItsIndexEntryIsError244) {
     }
     station.close();
     EXPECT_NE(::access((scenario.dataPath() + "THDAUDT.DAT").c_str(), F_OK), 0);
+}
+
+// The trail's record of an entry made at the fixed clock (21 December 1987, 09:30).
+std::string audited(const std::string& record, const std::string& action) {
+    std::string text = record;
+    text.resize(57, ' ');
+    std::string word = action;
+    word.resize(7, ' ');
+    return text + word + "1221870930" + std::string(7, ' ');
+}
+
+// Entries alike within one minute are all written, in the order they were made: 12.50 -> 9,
+// 9 -> 12.50, 12.50 -> 9 gives three pairs, whose net is the master's change; an add, a delete
+// and an add again of one key give ADDED, DELETED, ADDED. So also when the trail's VEIDX entry
+// does not let records share its first key.
+TEST(AuditTrail, EntriesAlikeWithinOneMinuteAreAllWrittenInTheirOrder) {
+    const std::string Nine = "00010001001ABCB    9.00      250.00   120.00      2400.00";
+    const std::vector<std::string> change{"find", Key(Harbour), "change", "6", "    9.00"},
+        back{"find", Key(Harbour), "change", "6", "   12.50"};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> steps;
+        const char* out;
+        std::vector<std::string> trail;
+    };
+    const Case cases[] = {
+        {"a change made, taken back and made again",
+         {change, back, change},
+         "find 0\nchange 0\nfind 0\nchange 0\nfind 0\nchange 0\n",
+         {audited(Harbour, "CHANGED"), audited(Nine, "TO"), audited(Nine, "CHANGED"),
+          audited(Harbour, "TO"), audited(Harbour, "CHANGED"), audited(Nine, "TO")}},
+        {"a record added, deleted and added again",
+         {{"add", NewRecord}, {"find", Key(NewRecord), "delete"}, {"add", NewRecord}},
+         "add 0\nfind 0\ndelete 0\nadd 0\n",
+         {audited(NewRecord, "ADDED"), audited(NewRecord, "DELETED"), audited(NewRecord, "ADDED")}},
+    };
+    for (const auto& [c, flag] : {std::pair{cases[0], true}, std::pair{cases[1], true},
+                                  std::pair{cases[0], false}, std::pair{cases[1], false}}) {
+        SCOPED_TRACE(std::string(c.name) + (flag ? "" : ", the flag N"));
+        TrailScenario scenario(flag);
+        scenario.setKeys("");
+        std::vector<std::string> steps;
+        for (const auto& part : c.steps) steps.insert(steps.end(), part.begin(), part.end());
+        const RunResult result = runSteps(scenario, steps);
+        EXPECT_EQ(result.out, std::string(c.out) + "next: VELMENU\n") << result.err;
+        std::string expected;
+        for (const std::string& record : c.trail) expected += record + "\n";
+        EXPECT_EQ(scenario.trail(), expected);
+        // In the data file, as the verification list reads it, the same order.
+        std::string slots;
+        const std::string data = readFile(scenario.dataPath() + "THDAUDT.DAT");
+        for (size_t at = 0; at < data.size(); at += 81) slots += data.substr(at, 81) + "\n";
+        EXPECT_EQ(slots, expected);
+    }
+}
+
+// A trail written with the key of earlier versions (the moment and the whole image, held by one
+// record at most) has its index rebuilt at the next start: every entry stays in its place, and
+// an entry alike another of its minute is taken.
+TEST(AuditTrail, ATrailWithTheOldKeyIsRebuiltWithoutLosingAnEntry) {
+    TrailScenario scenario;
+    ASSERT_EQ(velmoData({"create", scenario.dataPath(), "THDAUDT", "--length", "81", "--key",
+                         "65:10+1:64"})
+                  .status,
+              0);
+    const std::string earlier =
+        NewRecord + "ADDED  1221870915       \n" + Harbour + "DELETED1220871700       \n";
+    writeFile(scenario.folder() + "/old.txt", earlier);
+    ASSERT_EQ(
+        velmoData({"load", scenario.dataPath(), "THDAUDT", scenario.folder() + "/old.txt"}).status,
+        0);
+    const std::string before = readFile(scenario.dataPath() + "THDAUDT.DAT");
+    scenario.setKeys("");
+    const std::vector<std::string> addAndDelete{"add", NewRecord, "find", Key(NewRecord), "delete"};
+    std::vector<std::string> steps = addAndDelete;
+    steps.insert(steps.end(), addAndDelete.begin(), addAndDelete.end());
+    const RunResult result = runSteps(scenario, steps);
+    EXPECT_EQ(result.out, "add 0\nfind 0\ndelete 0\nadd 0\nfind 0\ndelete 0\nnext: VELMENU\n")
+        << result.err;
+    const std::string data = readFile(scenario.dataPath() + "THDAUDT.DAT");
+    EXPECT_EQ(data.substr(0, before.size()), before);
+    const std::string pair = audited(NewRecord, "ADDED") + audited(NewRecord, "DELETED");
+    EXPECT_EQ(data.substr(before.size()), pair + pair);
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THDAUDT"}).status, 0);
 }
 
 // A failure of the trail's part of a change is the add to THDAUDT that failed, as the error

@@ -70,7 +70,8 @@ struct TimeHistoryRun {
     std::string trail() const { return dumpOf(scenario, "THDAUDT"); }
 };
 
-// The trail's dump is in the order of its key: the date and time, then the record with its action.
+// The trail's dump is in the order of its key, the date and time; entries of one minute come in
+// the order they were written.
 // The audit record of a master record: the record, the action at position 58, the start date
 // and the time of writing, as MMDDYYhhmm (the clock stands still in these runs unless ticked).
 std::string audited(const std::string& record, const std::string& action,
@@ -176,8 +177,8 @@ TEST(TimeHistory, ADeleteAfterAChangeWritesTheRecordAsChanged) {
     const RunResult result = run.start("F4 \"2\" F9 " + ChangeHours + "F3 \"y\" Esc");
     EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
     EXPECT_EQ(run.master(), Harbour + std::string(7, ' ') + "\n");
-    EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(LindqvistChanged, "DELETED") +
-                               audited(LindqvistChanged, "TO"));
+    EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(LindqvistChanged, "TO") +
+                               audited(LindqvistChanged, "DELETED"));
 }
 
 // The help texts name the keys that the installation gives: F1 shows a field's help, F4 the
@@ -384,8 +385,7 @@ TEST(TimeHistory, AChangeOfTheBillingStatusAloneIsAPairDifferingThere) {
     const std::string billable = "00020003002BOBB    4.00       80.00    40.00       800.00";
     EXPECT_EQ(run.master(),
               Harbour + std::string(7, ' ') + "\n" + billable + std::string(7, ' ') + "\n");
-    // In the trail's key order the TO record, B, comes before the CHANGED one, N.
-    EXPECT_EQ(run.trail(), audited(billable, "TO") + audited(Lindqvist, "CHANGED"));
+    EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(billable, "TO"));
 }
 
 TEST(TimeHistory, ATrailRemovedBeforeARunIsBuiltAgainWithTheFirstChange) {
