@@ -29,7 +29,7 @@ class AuditTrail {
     // CloseAuditTrail.
     void close();
 
-    // KeptImage: the record as it was found or as a change began, the "before" of the trail.
+    // KeptImage: the record as the master last gave it, the "before" of the trail.
     void keep(const std::string& masterRecord) { keptImage_ = masterRecord; }
     const std::string& keptImage() const { return keptImage_; }
 

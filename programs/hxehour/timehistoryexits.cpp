@@ -32,6 +32,22 @@ std::string searchKeyImage(const FieldTable& table, std::string record) {
     return record;
 }
 
+// The operations that give a record of the master.
+bool readsRecord(int16_t operation) {
+    switch (operation) {
+        case op::Find:
+        case op::Next:
+        case op::Previous:
+        case op::FindFrom:
+        case op::First:
+        case op::Last:
+        case op::ReturnToPosition:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 TimeHistoryExits::TimeHistoryExits(Program& program)
@@ -90,24 +106,12 @@ int16_t TimeHistoryExits::AfterFieldChange(Engine& engine, int field, const std:
     return afterField(engine, field);
 }
 
-int16_t TimeHistoryExits::CandidateFound(Engine& engine) {
-    trail_.keep(recordImage(engine, false));
-    return 0;
-}
-
-int16_t TimeHistoryExits::BeforeChange(Engine& engine) {
-    trail_.keep(recordImage(engine, false));
-    return 0;
-}
-
-// A record reached by browsing was never a search's candidate: the one on the screen is kept.
-int16_t TimeHistoryExits::BeforeDelete(Engine& engine) {
-    trail_.keep(recordImage(engine, false));
-    return 0;
-}
-
 // The master's record buffer takes the fields before the operation and gives them back after
-// it, so that the fields stand over the record as the screen's record buffer.
+// it, so that the fields stand over the record as the screen's record buffer. Every record the
+// master gives is kept as the "before" of the trail: a change or delete is written only over
+// the record this program read last (another station's change since is refused), and so that
+// record, found, browsed to, or read again after another station's change, is what the change
+// replaces.
 int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
     const auto code = static_cast<int16_t>(operation);
     program_.request.KeyNumber = 0;
@@ -117,6 +121,7 @@ int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
         layFieldsOverMaster(engine, code == op::Add);
     const bool written = code == op::Add || code == op::Rewrite || code == op::Delete;
     const int16_t status = written ? trail_.recorded(code) : layer_.perform(master_, code);
+    if (status == 0 && readsRecord(code)) trail_.keep(master_.record());
     if (master_.isOpen()) engine.table.setRecordImage(master_.record());
     return status;
 }

@@ -21,9 +21,6 @@ class TimeHistoryExits : public EntryExits {
     void CloseFiles(Engine& engine) override;
     int16_t AfterFieldAdd(Engine& engine, int field, const std::string& oldValue) override;
     int16_t AfterFieldChange(Engine& engine, int field, const std::string& oldValue) override;
-    int16_t CandidateFound(Engine& engine) override;
-    int16_t BeforeChange(Engine& engine) override;
-    int16_t BeforeDelete(Engine& engine) override;
     int16_t AccessRecordFile(Engine& engine, int operation) override;
     void PrepareLookUp(Engine& engine, int field) override;
     int16_t DescribeField(Engine& engine, int field) override;

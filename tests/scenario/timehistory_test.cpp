@@ -318,6 +318,38 @@ TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTra
     EXPECT_EQ(run.trail(), audited(Harbour, "CHANGED") + audited(harbourChanged, "TO"));
 }
 
+// Station 002 meets "Another station has changed this record." and makes its change again
+// from the record as stored: its "before" is that record, not the one it first found, so the
+// trail's net is the master's change.
+TEST(TimeHistory, AChangeMadeAgainAfterAnotherStationsTakesTheStoredRecordAsItsBefore) {
+    TimeHistoryRun run;
+    Scenario second;
+    run.station(second, "002");
+    run.scenario.setEnvironment("VELMO_SYNC", run.scenario.folder());
+    second.setEnvironment("VELMO_SYNC", run.scenario.folder());
+    auto first = std::async(std::launch::async, [&] {
+        return TimeHistoryRun::start(
+            run.scenario, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc");
+    });
+    const RunResult two = TimeHistoryRun::start(
+        second,
+        "F4 F9 post TWO await ONE await CHANGED F2 Enter Enter Enter Enter Enter \"30\" F9 "
+        "snap CONFLICT Enter Enter Enter Enter Enter Enter \"30\" F9 Esc Esc Esc");
+    const RunResult one = first.get();
+    EXPECT_EQ(one.out, "next: VELMENU\n") << one.err;
+    EXPECT_EQ(two.out, "next: VELMENU\n") << two.err;
+    EXPECT_NE(
+        rowOf(second.snapshot("CONFLICT"), 25).find("Another station has changed this record."),
+        std::string::npos)
+        << second.snapshot("CONFLICT");
+    const std::string twenty = "00010001001ABCB   20.00      250.00   120.00      2400.00";
+    const std::string thirty = "00010001001ABCB   30.00      250.00   120.00      2400.00";
+    EXPECT_EQ(run.master(),
+              thirty + std::string(7, ' ') + "\n" + Lindqvist + std::string(7, ' ') + "\n");
+    EXPECT_EQ(run.trail(), audited(Harbour, "CHANGED") + audited(twenty, "TO") +
+                               audited(twenty, "CHANGED") + audited(thirty, "TO"));
+}
+
 TEST(TimeHistory, ANewRecordShowsItAsBillable) {
     TimeHistoryRun run;
     const RunResult result = run.start("Enter snap NEW Esc Esc");
