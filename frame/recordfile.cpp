@@ -58,8 +58,13 @@ bool RecordFileLayer::skipped(const FileSlot& slot) const {
     return false;
 }
 
-void RecordFileLayer::prepare(FileSlot& slot) {
+bool RecordFileLayer::prepare(FileSlot& slot, int16_t operation) {
     FileRequest& request = program_.request;
+    request.Operation = operation;
+    if (skipped(slot)) {
+        request.Status = 0;
+        return false;
+    }
     // The name and the data path are most often those of the last request: compared, not copied.
     if (request.FileName != slot.file.name) request.FileName = slot.file.name;
     request.StateHandle = slot.StateHandle;
@@ -69,16 +74,12 @@ void RecordFileLayer::prepare(FileSlot& slot) {
     if (context_.dataPath != program_.area.DataPath) context_.dataPath = program_.area.DataPath;
     context_.indexDefinition = &program_.area.IndexDefinitionBlock;
     context_.fileNumbers = &program_.area.FileOpen;
+    return true;
 }
 
 int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
+    if (!prepare(slot, operation)) return 0;
     FileRequest& request = program_.request;
-    request.Operation = operation;
-    if (skipped(slot)) {
-        request.Status = 0;
-        return 0;
-    }
-    prepare(slot);
     if (operation == op::OpenAndBuild)
         performCreating(slot);
     else
@@ -109,13 +110,8 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
 
 int16_t RecordFileLayer::performWith(FileSlot& slot, int16_t operation, FileSlot& companion,
                                      const std::vector<std::string>& records) {
+    if (!prepare(slot, operation)) return 0;
     FileRequest& request = program_.request;
-    request.Operation = operation;
-    if (skipped(slot)) {
-        request.Status = 0;
-        return 0;
-    }
-    prepare(slot);
     RecordRequest along;
     along.FileName = companion.file.name;
     along.StateHandle = companion.StateHandle;

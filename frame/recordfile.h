@@ -83,8 +83,9 @@ class RecordFileLayer {
 
   private:
     bool skipped(const FileSlot& slot) const;
-    // The request block for an operation on the slot's file.
-    void prepare(FileSlot& slot);
+    // The request block for an operation on the slot's file; false when the file is skipped
+    // (Status 0, nothing to do).
+    bool prepare(FileSlot& slot, int16_t operation);
     void performCreating(const FileSlot& slot);
     void checkLayout(FileSlot& slot);
     Program& program_;

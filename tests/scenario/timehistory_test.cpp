@@ -53,6 +53,17 @@ struct TimeHistoryRun {
         on.writeHandOver(area);
     }
     RunResult start(const std::string& keys) { return start(scenario, keys); }
+    // Station 001 on the folder and station 002 (`second`) at once, meeting by the post and
+    // await tokens of their key scripts; both results, station 001's first.
+    std::pair<RunResult, RunResult> bothStations(Scenario& second, const std::string& firstKeys,
+                                                 const std::string& secondKeys) {
+        station(second, "002");
+        scenario.setEnvironment("VELMO_SYNC", scenario.folder());
+        second.setEnvironment("VELMO_SYNC", scenario.folder());
+        auto first = std::async(std::launch::async, [&] { return start(scenario, firstKeys); });
+        const RunResult two = start(second, secondKeys);
+        return {first.get(), two};
+    }
     static RunResult start(Scenario& on, const std::string& keys) {
         on.setKeys(keys);
         return on.run("HXEHOUR");
@@ -292,18 +303,10 @@ TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTra
     // refused and shows the record as stored; Esc leaves its change unsaved.
     TimeHistoryRun run;
     Scenario second;
-    run.station(second, "002");
-    run.scenario.setEnvironment("VELMO_SYNC", run.scenario.folder());
-    second.setEnvironment("VELMO_SYNC", run.scenario.folder());
-    auto first = std::async(std::launch::async, [&] {
-        return TimeHistoryRun::start(
-            run.scenario, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc");
-    });
-    const RunResult two = TimeHistoryRun::start(
-        second,
+    const auto [one, two] = run.bothStations(
+        second, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc",
         "F4 F9 post TWO await ONE await CHANGED F2 Enter Enter Enter Enter Enter \"30\" "
         "F9 snap CONFLICT Enter snap STORED Esc Esc Esc");
-    const RunResult one = first.get();
     EXPECT_EQ(one.out, "next: VELMENU\n") << one.err;
     EXPECT_EQ(two.out, "next: VELMENU\n") << two.err;
     const std::string conflict = rowOf(second.snapshot("CONFLICT"), 25);
@@ -324,18 +327,10 @@ TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTra
 TEST(TimeHistory, AChangeMadeAgainAfterAnotherStationsTakesTheStoredRecordAsItsBefore) {
     TimeHistoryRun run;
     Scenario second;
-    run.station(second, "002");
-    run.scenario.setEnvironment("VELMO_SYNC", run.scenario.folder());
-    second.setEnvironment("VELMO_SYNC", run.scenario.folder());
-    auto first = std::async(std::launch::async, [&] {
-        return TimeHistoryRun::start(
-            run.scenario, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc");
-    });
-    const RunResult two = TimeHistoryRun::start(
-        second,
+    const auto [one, two] = run.bothStations(
+        second, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc",
         "F4 F9 post TWO await ONE await CHANGED F2 Enter Enter Enter Enter Enter \"30\" F9 "
         "snap CONFLICT Enter Enter Enter Enter Enter Enter \"30\" F9 Esc Esc Esc");
-    const RunResult one = first.get();
     EXPECT_EQ(one.out, "next: VELMENU\n") << one.err;
     EXPECT_EQ(two.out, "next: VELMENU\n") << two.err;
     EXPECT_NE(
