@@ -151,6 +151,8 @@ int AuditTrail::replace(const std::vector<std::string>& kept, Program& program) 
         if (const int16_t error = trail.perform(op::Open)) return error;
         definition = RecordService::get().definitionOf(trail.request().DataFileNumber);
     }
+    // What a purge that was stopped left of a new trail is of no use: nobody else writes it.
+    removeNewTrail();
     const NewSharedFiles created(program, NewTrailName);
     int failure = 0;
     {
@@ -171,9 +173,13 @@ int AuditTrail::replace(const std::vector<std::string>& kept, Program& program) 
         if (error != 0) failure = dosErrorFromErrno(error);
     }
     // What was built of a new trail that did not take the old one's place goes.
-    if (failure != 0)
-        (void)replaceFiles(dataPath_, {{ReplaceStep::Kind::DeletePair, NewTrailName, {}}});
+    if (failure != 0) removeNewTrail();
     return failure;
+}
+
+void AuditTrail::removeNewTrail() {
+    for (const char* extension : {".DAT", ".IDX", ".IDX-journal"})
+        fileSystem().unlink(dataPath_ + NewTrailName + extension);
 }
 
 void AuditTrail::settle(FileNumberTable& numbers) {

@@ -62,6 +62,7 @@ class AuditTrail {
     // The new trail with the records kept, put in the old one's place; 0, or the error that
     // kept the old one.
     int replace(const std::vector<std::string>& kept, Program& program);
+    void removeNewTrail();
 
     std::string dataPath_, dataName_, indexName_;
     int fd_ = -1;
