@@ -335,6 +335,8 @@ void IndexStore::close() {
 }
 
 void IndexStore::joinHost(IndexStore& host) {
+    // No statement of either may be running while the connection's schema changes.
+    host.endWalk();
     finalizeStatements();
     std::string quoted;
     for (const char c : path_) quoted += c == '\'' ? std::string("''") : std::string(1, c);
