@@ -75,7 +75,7 @@ void carryOutAll(const std::string& dataPath, const std::vector<ReplaceStep>& st
 int takePendingJournal(const std::string& dataPath) {
     const std::string pending = pendingJournalPath(dataPath);
     for (;;) {
-        const int fd = fileSystem().open(pending, O_RDWR | O_CREAT, 0666);
+        const int fd = fileSystem().open(pending, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
         if (fd < 0) return -1;
         if (fileSystem().lock(fd, 0, true, true) < 0) {
             const int failure = errno;

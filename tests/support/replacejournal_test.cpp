@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ TEST(ReplaceJournal, ReplacementsOfSeveralProcessesAtOnceAreEachMadeWhole) {
         for (const char* left : {ReplaceJournalName, "REPLACE.JNL.new"})
             EXPECT_NE(::access((folder + left).c_str(), F_OK), 0) << left;
     }
+}
+
+// A link where the journal is written is refused, and what it leads to is left alone.
+TEST(ReplaceJournal, ALinkWhereTheJournalIsWrittenIsRefused) {
+    TestDirectory dir;
+    const std::string folder = dir.path() + "/";
+    writeFile(folder + "elsewhere", "not a journal");
+    ASSERT_EQ(::symlink((folder + "elsewhere").c_str(), (folder + "REPLACE.JNL.new").c_str()), 0);
+    for (const char* extension : {".DAT", ".IDX"}) writeFile(folder + "NEWA" + extension, "new");
+    EXPECT_EQ(replaceFiles(folder, {{ReplaceStep::Kind::MovePair, "NEWA", "PAIRA"}}), ELOOP);
+    EXPECT_EQ(readFile(folder + "elsewhere"), "not a journal");
+    EXPECT_EQ(readFile(folder + "NEWA.DAT"), "new");
+    EXPECT_NE(::access((folder + "PAIRA.DAT").c_str(), F_OK), 0);
 }
 
 }  // namespace
