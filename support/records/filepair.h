@@ -213,8 +213,10 @@ class FilePair {
     void writeDeferredVersions();
     // A batch's exact lookup on key 0 of the key the current record holds: the batch's own
     // record, found without the index (nobody else writes while the batch holds the pair).
+    // Only where key 0 is held by one record at most.
     bool findsCurrentInBatch(int key, Lookup lookup) const;
-    // True when the batch answers lookups of key 0 from its copy (read now when not yet).
+    // True when the batch answers lookups of key 0 from its copy (read now when not yet); only
+    // where key 0 is held by one record at most.
     bool batchKeysFor(int key, Lookup lookup);
     // The lowest free slot and the slots the index knows, for an add; a batch keeps both.
     std::optional<std::pair<long, int64_t>> lowestFree();
