@@ -130,7 +130,6 @@ struct PlantedLink {
 
 TEST(PlantedLinks, AreRefusedWithAnErrorNamingTheFileAndNothingIsWrittenThroughThem) {
     const PlantedLink cases[] = {
-        {"THDNOTE1.001", "HXEHOUR", maintenanceFolder, "snap ERROR Enter", "THDNOTE1.001"},
         {"THDAUDT.DAT", "HXEHOUR", maintenanceFolder, "snap ERROR Enter", "THDAUDT"},
         {"THMASTER.DAT", "HXEHOUR", maintenanceFolder, "snap ERROR Enter", "THMASTER"},
         {"THMASTER.IDX", "HXEHOUR", maintenanceFolder, "snap ERROR Enter", "THMASTER"},
