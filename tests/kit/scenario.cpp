@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -155,6 +156,16 @@ void Scenario::setKeys(const std::string& script) const {
     writeFile(dir_.path() + "/keys", script);
 }
 
+void Scenario::joinAsStation(const Scenario& first, const std::string& station,
+                             const std::string& startCode) {
+    HandOverArea area = menuArea();
+    area.StartCode = startCode;
+    area.DataPath = first.dataPath();
+    area.ParamBlock.replace(1, 3, station);
+    writeHandOver(area);
+    setEnvironment("VELMO_SYNC", first.folder());
+}
+
 RunResult Scenario::run(const std::string& program, const std::vector<std::string>& arguments,
                         bool chain) const {
     std::map<std::string, std::string> environment = extra_;
@@ -170,6 +181,26 @@ RunResult Scenario::run(const std::string& program, const std::vector<std::strin
                                  ? std::string(VELMO_BIN_DIR) + "/" + program
                                  : program;
     return runExecutable(path, arguments, environment);
+}
+
+std::vector<Step> Scenario::runSteps(const std::string& first,
+                                     const std::set<std::string>& chain) const {
+    std::vector<Step> steps;
+    std::string program = first;
+    while (steps.size() < 10) {
+        Step step{program, run(program), {}};
+        for (const auto& entry : std::filesystem::directory_iterator(dataPath())) {
+            if (entry.path().extension() == ".HLD")
+                step.notes.push_back(entry.path().filename().string());
+        }
+        const std::string said = step.result.out;
+        steps.push_back(step);
+        const std::string prefix = "next: ";
+        if (said.rfind(prefix, 0) != 0) break;
+        program = said.substr(prefix.size(), said.find('\n') - prefix.size());
+        if (!chain.count(program)) break;
+    }
+    return steps;
 }
 
 std::vector<std::string> Scenario::snapshotNames() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ RunResult velmoData(const std::vector<std::string>& arguments);
 // Runs bin/velmo-data, expects it to succeed, and gives its output.
 std::string velmoDataOutput(const std::vector<std::string>& arguments);
 
+// One program of a chain run one program a process (VELMO_CHAIN=stop), and the hold notes
+// (NAME.HLD) that the data folder holds once it has ended.
+struct Step {
+    std::string program;
+    RunResult result;
+    std::vector<std::string> notes;
+};
+
 class Scenario {
   public:
     Scenario();
@@ -41,12 +50,20 @@ class Scenario {
     HandOverArea readHandOver() const;
 
     void setKeys(const std::string& script) const;
+    // Makes this scenario another station, number `station`, on the data folder of `first`,
+    // meeting it in the sync folder of `first`; its hand-over is the menu's with `startCode`.
+    void joinAsStation(const Scenario& first, const std::string& station,
+                       const std::string& startCode = "MENU");
     void setClock(const std::string& moment) { clock_ = moment; }
     void setEnvironment(const std::string& name, const std::string& value) { extra_[name] = value; }
 
     // Runs a program of bin/ (or the given path) with the chain stopped after it.
     RunResult run(const std::string& program, const std::vector<std::string>& arguments = {},
                   bool chain = false) const;
+
+    // Runs `first` and then, one a process, each program that the last names next while that
+    // is one of `chain` (at most ten steps).
+    std::vector<Step> runSteps(const std::string& first, const std::set<std::string>& chain) const;
 
     // The screen of a snapshot as 25 lines of text joined by line ends, with its cursor line.
     std::string snapshot(const std::string& name) const;

@@ -17,13 +17,6 @@ std::string golden(const std::string& name) {
     return readFile(postingFile("golden/" + name));
 }
 
-const std::string PostedMessage = "Time History posting successfully completed.";
-const std::string UnsuccessfulMessage = "Time History posting was unsuccessful.";
-
-bool shows(const Scenario& scenario, const std::string& snapshot, const std::string& text) {
-    return scenario.snapshot(snapshot).find(text) != std::string::npos;
-}
-
 class Posting : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -3,7 +3,6 @@
 // told after a bounded wait), and in rounds with free timing nothing is posted twice or lost.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 #include <random>
 #include <thread>
@@ -14,22 +13,9 @@ namespace velmo {
 
 namespace {
 
-const std::string PostedMessage = "Time History posting successfully completed.";
-// A master record that no transaction of the fixture touches, and the same after a month reset
-// (added before the posting took its copy of the master).
-const std::string ExtraRecord = "09990009009009B    1.00       10.00     1.00        10.00       ";
-const std::string ExtraRecordReset =
-    "09990009009009B    0.00        0.00     1.00        10.00       ";
-
 // A second station on the first one's data folder, meeting it in the first one's sync folder.
 struct SecondStation {
-    explicit SecondStation(const Scenario& first) {
-        HandOverArea area = scenario.menuArea();
-        area.DataPath = first.dataPath();
-        area.ParamBlock.replace(1, 3, "002");
-        scenario.writeHandOver(area);
-        scenario.setEnvironment("VELMO_SYNC", first.folder());
-    }
+    explicit SecondStation(const Scenario& first) { scenario.joinAsStation(first, "002"); }
     Scenario scenario;
 };
 

@@ -3,7 +3,6 @@
 // who holds the file, and a station's write during the run waits or is told, and is never lost.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -32,12 +31,7 @@ const std::string ListingKeys =
 
 struct SecondStation {
     explicit SecondStation(const VerificationScenario& first) {
-        HandOverArea area = scenario.menuArea();
-        area.StartCode = "1";
-        area.DataPath = first.dataPath();
-        area.ParamBlock.replace(1, 3, "002");
-        scenario.writeHandOver(area);
-        scenario.setEnvironment("VELMO_SYNC", first.folder());
+        scenario.joinAsStation(first, "002", "1");
     }
     Scenario scenario;
 };
