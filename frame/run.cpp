@@ -68,6 +68,8 @@ void startProgram(Program& program, const std::string& name) {
     Console& console = Console::get();
     const char* chain = std::getenv("VELMO_CHAIN");
     if (chain && std::string(chain) == "stop") {
+        // The holds end with this process, and their notes with them.
+        releaseHeldPairs();
         console.handOver();
         std::cout << "next: " << name << std::endl;
         std::exit(0);
@@ -100,6 +102,7 @@ std::string takePrintedNotice(Program& program) {
 }
 
 void endProgram(int status) {
+    releaseHeldPairs();
     Console::get().shutdown();
     std::exit(status);
 }

@@ -109,6 +109,25 @@ TEST_F(VerificationStations, AWriterWaitingWhileTheRunGoesOnLosesNothing) {
     EXPECT_EQ(velmoData({"check", first.dataPath(), "THMASTER"}).status, 0);
 }
 
+// Run one program a process, the verification's holds end with each step, and their notes
+// with them.
+TEST_F(VerificationStations, NoHoldNoteOutlivesAStep) {
+    first.writeStart("MENU");
+    first.setKeys(verificationKeys("2", "2") + "Enter Enter N Enter");
+    const std::vector<Step> steps =
+        first.runSteps("HXUCHECK", {"HXUCHECK", "KVXROPTS", "KVXREIDX"});
+    std::vector<std::string> programs;
+    for (const Step& step : steps) {
+        programs.push_back(step.program);
+        EXPECT_EQ(step.result.status, 0) << step.program << step.result.err;
+        EXPECT_TRUE(step.notes.empty()) << "after " << step.program << ": " << step.notes.front();
+    }
+    EXPECT_EQ(programs, (std::vector<std::string>{"HXUCHECK", "KVXROPTS", "HXUCHECK", "KVXREIDX",
+                                                  "HXUCHECK"}));
+    EXPECT_EQ(steps.back().result.out, "next: VELMENU\n");
+    EXPECT_EQ(dumpMaster(first), Verified);
+}
+
 }  // namespace
 
 }  // namespace velmo
