@@ -84,7 +84,8 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
         performCreating(slot);
     else
         RecordService::get().perform(request, context_);
-    if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    if (request.ErrorNumber != 0)
+        throw ProgramError(request.ErrorNumber, RecordService::get().lastErrorText());
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
 
     slot.StateHandle = request.StateHandle;
@@ -124,9 +125,10 @@ int16_t RecordFileLayer::performWith(FileSlot& slot, int16_t operation, FileSlot
         request.FileName = companion.file.name;
         request.Operation = op::Add;
         request.DetailCode = along.DetailCode;
-        throw ProgramError(along.ErrorNumber);
+        throw ProgramError(along.ErrorNumber, RecordService::get().lastErrorText());
     }
-    if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    if (request.ErrorNumber != 0)
+        throw ProgramError(request.ErrorNumber, RecordService::get().lastErrorText());
     slot.StateHandle = request.StateHandle;
     slot.OpenHandle = request.OpenHandle;
     request.CurrentRecord = &slot.record();

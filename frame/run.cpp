@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "frame/holdwaitnotice.h"
 #include "frame/startup.h"
 #include "support/files/filesystem.h"
 #include "support/printer/printer.h"
@@ -152,7 +153,11 @@ void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& 
         }
     }
     if (!failure.file().empty()) program.request.FileName = failure.file();
-    if (!dynamic_cast<const AnsweredError*>(&failure)) program.reportError(failure.number());
+    // A file held by another station's run: the report names the holder, which the error's
+    // words give.
+    if (!dynamic_cast<const AnsweredError*>(&failure))
+        program.reportError(failure.number(),
+                            failure.number() == HeldFileError ? failure.what() : std::string());
     exitStep(program, hooks);
 }
 
@@ -195,6 +200,7 @@ int runProgram(const ProgramHooks& hooks) {
     Console::get().setBeforeWaiting([] {
         if (const int16_t failure = RecordService::get().endGroups()) throw ProgramError(failure);
     });
+    showHoldWaits(program);
     setEarlyValues(program);
 
     try {

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <random>
-#include <thread>
 
 #include "support/files/filesystem.h"
 #include "support/records/copyinto.h"
@@ -866,7 +865,7 @@ void FilePair::releaseGroup() {
 
 bool FilePair::holdForWrite(bool follow) {
     if (holdsPairOf(data_.descriptor())) return false;
-    const auto until = std::chrono::steady_clock::now() + MaxHoldWait;
+    HoldWait wait(base_);
     for (;;) {
         if (data_.tryHold(false)) {
             if (!follow || (data_.stillNamed() && index_.stillNamed())) return true;
@@ -874,8 +873,7 @@ bool FilePair::holdForWrite(bool follow) {
             reopen();
             continue;
         }
-        if (std::chrono::steady_clock::now() >= until) throwHeld(base_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wait.pause();
     }
 }
 

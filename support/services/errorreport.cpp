@@ -157,6 +157,7 @@ std::vector<std::string> reportLines(const ErrorDetails& details) {
     const size_t valueColumn = 12;
     std::vector<std::string> lines =
         wrapped(error + errorMeaning(details.errorNumber), error.size());
+    if (!details.cause.empty()) append(lines, wrapped(details.cause, 0));
     lines.emplace_back();
     append(lines, wrapped("File:       " + details.fileName, valueColumn));
     append(lines, wrapped("Operation:  " + std::to_string(details.operation) + " (" +
