@@ -354,6 +354,7 @@ bool FilePair::knowsImageOf(const FoundRecord& found) const {
 }
 
 int16_t FilePair::read(int key, Lookup lookup) {
+    holdBeforeGroup();
     fitBuffer();
     if (!validKey(key)) return status::NotFound;
     std::string keyBytes;
@@ -787,7 +788,7 @@ int16_t FilePair::writeInGroup(Change change) {
 }
 
 void FilePair::beginGroup() {
-    batchHeld_ = holdForWrite(true);
+    if (!batchHeld_) batchHeld_ = holdForWrite(true);
     data_.lockAfterWaiters(true);
     try {
         index_.begin();
@@ -808,7 +809,10 @@ void FilePair::beginGroup() {
 }
 
 void FilePair::endGroup() {
-    if (!group_) return;
+    if (!group_) {
+        releaseHoldBeforeGroup();
+        return;
+    }
     requireGroup();
     try {
         // A crash before the commit leaves the old records; after it, the redo rows let the
@@ -836,11 +840,25 @@ void FilePair::endGroups() {
     endGroup();
 }
 
-void FilePair::endGroupsIfDue() {
+void FilePair::endGroupsIfDue(bool changesCurrent) {
     if (!group_ && !pass_) return;
     const auto now = LimitClock::now();
     if (pass_ && now - pass_->started >= MaxPassTime) endReadPass();
-    if (group_ && now - group_->started >= MaxGroupTime) endGroup();
+    // The rewrite or delete of the record read in the group goes in with it: between the two,
+    // no other station changes the record and no run replaces the pair.
+    const bool ofItsRecord =
+        changesCurrent && current_ && current_->group != 0 && current_->group == groupToken();
+    if (group_ && !ofItsRecord && now - group_->started >= MaxGroupTime) endGroup();
+}
+
+void FilePair::holdBeforeGroup() {
+    if (grouped_ && !group_ && !batchHeld_) batchHeld_ = holdForWrite(true);
+}
+
+void FilePair::releaseHoldBeforeGroup() {
+    if (!grouped_ || !batchHeld_) return;
+    data_.releaseHold();
+    batchHeld_ = false;
 }
 
 // A group whose transaction SQLite rolled back after a failure is given up: its redo rows and
@@ -1018,6 +1036,7 @@ int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {
 }
 
 int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
+    holdBeforeGroup();
     fitBuffer();
     if (!validKey(key) || slot < 1) return status::NotFound;
     beginReadIfPassing();

@@ -69,8 +69,9 @@ class FilePair {
 
     // Ends the open group of writes and read pass (the group's failure is thrown).
     void endGroups();
-    // Ends the open group or pass when it has run out of time.
-    void endGroupsIfDue();
+    // Ends the open group or pass when it has run out of time; before a rewrite or delete
+    // (`changesCurrent`) of the record read in the group, the group stays open for it.
+    void endGroupsIfDue(bool changesCurrent);
 
     static constexpr int MaxGroupWrites = 4096;
     static constexpr std::chrono::milliseconds MaxGroupTime{50};
@@ -174,6 +175,12 @@ class FilePair {
     int16_t changeInBatch(Change change);
     void beginGroup();
     void releaseGroup();
+    // Before a read of a pair that groups its writes and has no group open: the pair's hold,
+    // kept for the group that writes what was read, so that no run replaces the pair between
+    // the read and the write (a replacement made before is followed first). Released when that
+    // group ends, or by endGroup when none began.
+    void holdBeforeGroup();
+    void releaseHoldBeforeGroup();
     void requireGroup();
     // Before a read: begins a read pass when the pair reads in passes and holds no lock yet.
     void beginReadIfPassing();
@@ -241,7 +248,7 @@ class FilePair {
     Pending pending_;
     bool batched_ = false;
     bool batchLocked_ = false;
-    bool batchHeld_ = false;  // the batch or group holds the pair's hold
+    bool batchHeld_ = false;  // the batch, the group or the read before it holds the pair's hold
     bool grouped_ = false;
     std::optional<Group> group_;
     SlotImages groupImages_;

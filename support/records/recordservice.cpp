@@ -221,9 +221,9 @@ void performOnOpenFile(RecordRequest& request, FilePair& pair) {
 // pass ends first when its time is up, and after any failure, so that no lock is held while the
 // program reports it.
 template <typename Operation>
-void performInGroup(FilePair& pair, Operation operation) {
+void performInGroup(const RecordRequest& request, FilePair& pair, Operation operation) {
     try {
-        pair.endGroupsIfDue();
+        pair.endGroupsIfDue(request.Operation == op::Rewrite || request.Operation == op::Delete);
         operation();
     } catch (...) {
         try {
@@ -262,7 +262,7 @@ void RecordService::perform(RecordRequest& request, const RecordContext& context
                 break;
             default: {
                 FilePair& pair = openPair(request);
-                performInGroup(pair, [&] { performOnOpenFile(request, pair); });
+                performInGroup(request, pair, [&] { performOnOpenFile(request, pair); });
             }
         }
     } catch (const RecordError& error) {
@@ -284,7 +284,7 @@ void RecordService::performWith(RecordRequest& request, RecordRequest& companion
         FilePair& pair = openPair(request);
         FilePair& other = openPair(companion);
         const FilePair::Companion along{other, records};
-        performInGroup(pair, [&] {
+        performInGroup(request, pair, [&] {
             switch (request.Operation) {
                 case op::Add:
                     request.Status = pair.add(&along);

@@ -103,8 +103,12 @@ class RecordService {
     // return (a crash before that leaves the group's records as they were; the pair stays
     // sound either way). Other stations wait for the lock at most about one group, as long as
     // the program keeps working: every wait for the operator calls endGroups first, and the
-    // program uses the file through no second open meanwhile. Status 80 works as ever. Ignored
-    // for a file opened with batched writes.
+    // program uses the file through no second open meanwhile. Status 80 works as ever. A read
+    // waits, as a write does, while a run on another station holds the file, and takes the
+    // file's hold for the group that follows it; a group whose time is up still takes the
+    // rewrite or delete of the record read in it. So no run replaces the file between a read and
+    // the write of what was read: a file replaced before the read is read in its new form.
+    // Ignored for a file opened with batched writes.
     void requestGroupedWrites(const std::string& dataPath, const std::string& fileName);
 
     // Asks that the next open of this file (in this data path, operation 0 or 14) reads in

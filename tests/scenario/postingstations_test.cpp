@@ -99,6 +99,40 @@ TEST_F(PostingStations, AWriterThatWaitsTooLongIsToldWhoHoldsTheFileAndChangesNo
     EXPECT_EQ(dump(first, "PBTRINT"), "");
 }
 
+// The posted master as the zeroing leaves it: each record's month, character for character, as
+// its year to date, with a blank after it.
+std::string zeroed(const std::string& dumpText) {
+    std::string text = dumpText;
+    for (size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
+        text.replace(line + 35, 9, text.substr(line + 15, 8) + " ");
+        text.replace(line + 44, 13, text.substr(line + 23, 12) + " ");
+    }
+    return text;
+}
+
+// Station 002 starts the zeroing just before the posting on station 001 puts its new master in
+// place: the zeroing's first read waits for the posting, and every record of the posted master
+// is zeroed. In rounds.
+TEST_F(PostingStations, AZeroingStartedAsThePostingEndsZeroesEveryRecordOfThePostedMaster) {
+    for (int round = 0; round < 5; ++round) {
+        Scenario one;
+        loadPostingData(one);
+        writeMenuHandOver(one);
+        SecondStation two(one);
+        // The posting stops at its last look for a key before the end, holding its files.
+        auto chain = postInChain(one, "Enter idle 12 post LAST await ZEROING idle Esc");
+        // The zeroing's script ends with its wait: its completion message waits as END OF KEYS.
+        two.scenario.setKeys("await LAST F9 post ZEROING");
+        const RunResult zeroing = two.scenario.run("HXUYREND");
+        chain.get();
+        EXPECT_EQ(zeroing.status, 3) << "round " << round << zeroing.err;
+        const std::string done = two.scenario.snapshot("END OF KEYS");
+        EXPECT_NE(done.find("Time history history file updated."), std::string::npos)
+            << "round " << round << done;
+        EXPECT_EQ(dump(one, "THMASTER"), zeroed(posted)) << "round " << round;
+    }
+}
+
 // Free timing: station 001 posts, station 002 starts a posting too and a load adds a record to
 // the master, each after a random pause. Every transaction is posted exactly once and the
 // load's record is in the master whenever the load reported success: as loaded when it came
