@@ -57,7 +57,7 @@ TEST_F(Posting, MonthEndRunsThroughTheCopyAndTheSecondStartToTheLedger) {
     EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}),
               "PBTRINT: sound, 0 records\n");
     for (const char* gone : {"THMSTNEW.DAT", "THMSTNEW.IDX", "KVXCOPY.001", "REPLACE.JNL",
-                             "THMASTER.HLD", "PBTRINT.HLD", "THRUNCTL.HLD"})
+                             "THMASTER.HLD", "PBTRINT.HLD", "THRUNCTL.HLD", "THMSTNEW.HLD"})
         EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
     const HandOverArea area = scenario.readHandOver();
     EXPECT_EQ(area.CopyMode, "");
