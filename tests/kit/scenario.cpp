@@ -34,6 +34,10 @@ bool awaitFile(const std::string& path) {
     return eventually([&] { return ::access(path.c_str(), F_OK) == 0; });
 }
 
+bool awaitText(const std::string& path, const std::string& text) {
+    return eventually([&] { return readFile(path).find(text) != std::string::npos; });
+}
+
 std::string awaitLine(const std::string& path) {
     std::string text;
     eventually([&] {
@@ -60,8 +64,9 @@ void expectGolden(const std::string& actual, const std::string& goldenPath) {
     ADD_FAILURE() << "differs from " << goldenPath << ":\n" << diff.out;
 }
 
-RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
-                        const std::map<std::string, std::string>& environment) {
+StartedProgram::StartedProgram(const std::string& path, const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& environment)
+    : outName_(temporaryPattern("velmo-out")), errName_(temporaryPattern("velmo-err")) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -82,30 +87,42 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    std::string outName = temporaryPattern("velmo-out");
-    std::string errName = temporaryPattern("velmo-err");
-    const int out = ::mkstemp(outName.data());
-    const int err = ::mkstemp(errName.data());
+    const int out = ::mkstemp(outName_.data());
+    const int err = ::mkstemp(errName_.data());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
-    RunResult result;
-    pid_t child;
-    if (posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&child_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        child_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out);
     ::close(err);
-    result.out = readFile(outName);
-    result.err = readFile(errName);
-    ::unlink(outName.c_str());
-    ::unlink(errName.c_str());
+}
+
+StartedProgram::~StartedProgram() {
+    finish();
+    ::unlink(outName_.c_str());
+    ::unlink(errName_.c_str());
+}
+
+RunResult StartedProgram::finish() {
+    RunResult result;
+    if (child_ > 0 && !finished_) {
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    finished_ = true;
+    result.out = readFile(outName_);
+    result.err = readFile(errName_);
     return result;
+}
+
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                        const std::map<std::string, std::string>& environment) {
+    return StartedProgram(path, arguments, environment).finish();
 }
 
 RunResult velmoData(const std::vector<std::string>& arguments) {

@@ -2,6 +2,8 @@
 // a key script and a fixed clock; the program's exit status, output and snapshots afterwards.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +18,26 @@ struct RunResult {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
     std::string err;
+};
+
+// A program started with the environment of the test plus the given variables, its output
+// and error output going to files of their own; finish() waits for its end.
+class StartedProgram {
+  public:
+    StartedProgram(const std::string& path, const std::vector<std::string>& arguments,
+                   const std::map<std::string, std::string>& environment);
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // Where its error output goes while it runs (a test may await a text there).
+    const std::string& errorPath() const { return errName_; }
+    RunResult finish();
+
+  private:
+    std::string outName_, errName_;
+    pid_t child_ = -1;
+    bool finished_ = false;
 };
 
 // Runs a program with the environment of the test plus the given variables.
@@ -88,5 +110,7 @@ bool awaitFile(const std::string& path);
 // Waits until the file holds a whole line (the exit status that a shell writes when a program
 // ends), and gives its text; what it holds by then after two minutes.
 std::string awaitLine(const std::string& path);
+// Waits until the file holds the text; false after two minutes.
+bool awaitText(const std::string& path, const std::string& text);
 
 }  // namespace velmo

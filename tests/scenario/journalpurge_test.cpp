@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/files/replacejournal.h"
+#include "tests/kit/await.h"
 #include "tests/programs/hxehourdata.h"
 #include "tests/scenario/reportdata.h"
 
@@ -75,10 +76,8 @@ class StationMeanwhile {
     StationMeanwhile(PurgeScenario& listing, Scenario& station)
         : thread_([&listing, &station, this] {
               const std::string started = listing.folder() + "/listing";
-              while (::access(started.c_str(), F_OK) != 0) {
-                  if (ended_) return;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              }
+              eventually([&] { return ended_ || ::access(started.c_str(), F_OK) == 0; });
+              if (::access(started.c_str(), F_OK) != 0) return;
               station.setKeys("");
               const RunResult made = station.run(std::string(VELMO_FIXTURE_DIR) + "/HXEHTST",
                                                  changeHours(Lindqvist, "   20.00"));
@@ -232,8 +231,7 @@ TEST(PurgeMeanwhile, AMaintenanceProgramRunningMeanwhileGoesOnWithTheNewTrail) {
             return running.run(std::string(VELMO_FIXTURE_DIR) + "/HXEHTST", steps);
         });
         const std::string opened = scenario.folder() + "/opened";
-        for (int i = 0; i < 600 && ::access(opened.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(awaitFile(opened));
         const RunResult listed = scenario.list(c.keys, "printed");
         writeFile(scenario.folder() + "/listed", "");
         const RunResult result = maintained.get();

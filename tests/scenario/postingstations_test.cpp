@@ -73,12 +73,12 @@ TEST_F(PostingStations, AWriterWaitsForThePostingAndItsRecordLandsInThePostedMas
     // The load opens the old master while the posting holds it; its add waits, the posting
     // goes on, and the add is made in the master that the posting put in place.
     waitFor(first, "HELD");
-    auto load = std::async(std::launch::async, [&] {
-        return velmoData({"load", first.dataPath(), "THMASTER", extra});
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    StartedProgram load(std::string(VELMO_BIN_DIR) + "/velmo-data",
+                        {"load", first.dataPath(), "THMASTER", extra}, {});
+    EXPECT_TRUE(awaitText(load.errorPath(), "waiting for THMASTER"))
+        << "the load never came to wait for the posting";
     writeFile(first.folder() + "/GO", "");
-    const RunResult loaded = load.get();
+    const RunResult loaded = load.finish();
     chain.get();
     EXPECT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(dump(first, "THMASTER"), withExtraRecord(posted));

@@ -94,10 +94,12 @@ TEST_F(VerificationStations, AWriterThatWaitsTooLongIsToldWhoHoldsTheMasterAndAd
 TEST_F(VerificationStations, AWriterWaitingWhileTheRunGoesOnLosesNothing) {
     auto chain = verifyInChain();
     waitFor(first, "HELD");
-    auto load = std::async(std::launch::async, [this] { return addExtraRecord(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StartedProgram load(std::string(VELMO_BIN_DIR) + "/velmo-data",
+                        {"load", first.dataPath(), "THMASTER", first.folder() + "/extra.txt"}, {});
+    EXPECT_TRUE(awaitText(load.errorPath(), "waiting for THMASTER"))
+        << "the load never came to wait for the verification";
     writeFile(first.folder() + "/GO", "");
-    const RunResult loaded = load.get();
+    const RunResult loaded = load.finish();
     chain.get();
     const std::string master = dumpMaster(first);
     if (loaded.status == 0) {

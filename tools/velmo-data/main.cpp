@@ -16,6 +16,7 @@
 #include "export.h"
 #include "keyspec.h"
 #include "support/commandline.h"
+#include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
 
 namespace velmo {
@@ -165,6 +166,12 @@ int main(int argc, char** argv) {
     if (const auto answered =
             velmo::answerCommandLine(argc, argv, {"velmo-data", velmo::Usage, true}))
         return *answered;
+    // A write that has to wait for a pair another program holds says so, as a station does.
+    velmo::watchHoldWaits({[](const std::string& name, const std::string& holder) {
+                               std::cerr << "velmo-data: waiting for " << name << ": it is held by "
+                                         << holder << "." << std::endl;
+                           },
+                           nullptr, nullptr});
     try {
         return velmo::run(velmo::parse(argc, argv));
     } catch (const velmo::UsageError& error) {
