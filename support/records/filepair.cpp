@@ -335,7 +335,7 @@ void FilePair::take(const FoundRecord& found) {
         image = current_->image;
     else
         readImage(found.slot, image);
-    if (!current_) current_.emplace();
+    if (!current_) current_ = Current();
     current_->image.swap(image);
     current_->slot = found.slot;
     current_->version = found.version;
