@@ -173,7 +173,9 @@ void FilePair::recover() {
     try {
         if (index_.building()) {
             // A build in one long transaction died: its index is back to what it was before
-            // the first add, so the records written to the data file after it go.
+            // the first add, so the records written to the data file after it go. A redo log
+            // that cannot be replayed stops the open before the data file is cut.
+            soundRedoRows();
             data_.truncateTo(index_.slotCount());
             data_.sync();
             index_.setBuilding(false);
@@ -604,9 +606,22 @@ void FilePair::replayRedo(bool force) {
     }
     // Another process (or a failed write of ours) may have stopped before its slot was written
     // or synced: every image is written again.
-    for (const RedoRow& row : index_.redoRows()) data_.writeSlot(row.slot, row.image);
+    for (const RedoRow& row : soundRedoRows()) data_.writeSlot(row.slot, row.image);
     data_.sync();
     index_.clearRedo();
+}
+
+std::vector<RedoRow> FilePair::soundRedoRows() {
+    std::vector<RedoRow> rows = index_.redoRows();
+    if (rows.empty()) return rows;
+    const long slots = index_.slotCount();
+    for (const RedoRow& row : rows) {
+        if (row.slot < 1 || row.slot > slots ||
+            row.image.size() != static_cast<size_t>(recordLength()))
+            throwDamaged(indexPath() + ": its redo log holds a record that does not fit " + base_ +
+                         ".DAT (record " + std::to_string(row.slot) + ")");
+    }
+    return rows;
 }
 
 // One change inside a savepoint of a group's transaction: a change that answers a status, or

@@ -199,6 +199,9 @@ class FilePair {
     int64_t groupToken() const { return group_ ? group_->token : batched_ ? batchToken_ : 0; }
     int16_t changedByOthers(std::string& onDisk);
     void replayRedo(bool force);
+    // The rows of the redo log, each a whole record of a slot that the index knows; any other
+    // row comes from a damaged index (230), and then none of the log may reach NAME.DAT.
+    std::vector<RedoRow> soundRedoRows();
     bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();

@@ -326,14 +326,43 @@ TEST(RecordServiceWriteProtected, ReadsWorkAndWritesAnswer70) {
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
-// An index without one of its tables, as a damaged or foreign file may be.
-void dropTable(const std::string& base, const char* table) {
+// Runs SQL on the index, as a damaged or foreign file may have been changed.
+void changeIndex(const std::string& base, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((base + ".IDX").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, (std::string("DROP TABLE ") + table).c_str(), nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// An index without one of its tables, as a damaged or foreign file may be.
+void dropTable(const std::string& base, const char* table) {
+    changeIndex(base, std::string("DROP TABLE ") + table);
+}
+
+// A redo row of a write that a process left, with its record image.
+void leaveRedoRow(const std::string& base, long slot, const std::string& image) {
+    changeIndex(base, "INSERT INTO redo VALUES(" + std::to_string(slot) + ", CAST('" + image +
+                          "' AS BLOB), 7)");
+}
+
+// An index whose table cannot be read: its first page holds no table.
+void spoilTable(const std::string& base, const char* table) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((base + ".IDX").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    const std::string sql = std::string(
+                                "SELECT rootpage, (SELECT page_size FROM pragma_page_size)"
+                                " FROM sqlite_master WHERE name = '") +
+                            table + "'";
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const long page = sqlite3_column_int(query, 0), size = sqlite3_column_int(query, 1);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::fstream index(base + ".IDX", std::ios::in | std::ios::out | std::ios::binary);
+    index.seekp((page - 1) * size);
+    index << std::string(16, '\xFF');
 }
 
 // Each damaged pair is refused at its open with its error number, and neither file is changed.
@@ -375,6 +404,28 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
         {"index without its free slots", [](const std::string& base) { dropTable(base, "free"); },
          230},
         {"index without its redo log", [](const std::string& base) { dropTable(base, "redo"); },
+         230},
+        // A redo log that no write of a sound index leaves: none of it reaches the data file.
+        {"redo image shorter than a record",
+         [](const std::string& base) { leaveRedoRow(base, 2, "XXXX"); }, 230},
+        {"redo image longer than a record",
+         [](const std::string& base) { leaveRedoRow(base, 2, std::string(20, 'X')); }, 230},
+        {"redo row of a record past those the index knows",
+         [](const std::string& base) { leaveRedoRow(base, 9, std::string(16, 'X')); }, 230},
+        {"redo row of record 0",
+         [](const std::string& base) { leaveRedoRow(base, 0, std::string(16, 'X')); }, 230},
+        {"redo row in an index whose records cannot be counted",
+         [](const std::string& base) {
+             leaveRedoRow(base, 2, "BBBB  replayed  ");
+             spoilTable(base, "records");
+         },
+         230},
+        {"redo row of record 0 in an unfinished build, which would cut the data file",
+         [](const std::string& base) {
+             changeIndex(base, "UPDATE meta SET value = 1 WHERE name = 'building'");
+             leaveRedoRow(base, 0, std::string(16, 'X'));
+             std::ofstream(base + ".DAT", std::ios::app) << "DDDD  added     ";
+         },
          230},
     };
     for (const Case& c : cases) {
