@@ -71,6 +71,9 @@ class DataFile {
     void adopt(int fd, const std::string& path);
 
   private:
+    // Where the slot begins; 230 for a slot number that no file holds (a damaged index can
+    // give one), before any offset is reckoned from it.
+    off_t offsetOf(long slot) const;
     void lockThroughTurnstile(bool passing, bool exclusive);
 
     std::string path_;

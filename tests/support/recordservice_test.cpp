@@ -489,6 +489,48 @@ TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
     }
 }
 
+// An index that gives a record number no data file holds (0, below it, or one so far past the
+// end that its place cannot be reckoned) answers 230 naming the record, for a lookup as for an
+// add into a free slot, and writes nothing.
+TEST(RecordServiceBadInput, RecordsOutsideTheDataFileAnswer230) {
+    struct Case {
+        const char* what;
+        const char* damage;
+        int16_t operation;
+        int16_t key;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"key 0 gives record 0", "UPDATE key0 SET record = 0 WHERE key = CAST('BBBB' AS BLOB)",
+         op::Find, 0, "record 0 lies outside the file"},
+        {"key 1 gives record -1", "UPDATE key1 SET record = -1 WHERE record = 2", op::Find, 1,
+         "record -1 lies outside the file"},
+        {"key 0 gives the highest record number",
+         "UPDATE key0 SET record = 9223372036854775807 WHERE key = CAST('BBBB' AS BLOB)", op::Find,
+         0, "record 9223372036854775807 lies outside the file"},
+        {"a free slot of record 0", "INSERT INTO free VALUES(0, 1)", op::Add, 0,
+         "record 0 lies outside the file"},
+    };
+    for (const Case& c : cases) {
+        TestDirectory dir;
+        {
+            TestPair file(dir.path(), "TESTFILE");
+            file.build();
+            for (const char* text : {"AAAA111", "BBBB222", "CCCC333"}) ASSERT_EQ(file.add(text), 0);
+        }
+        TestPair file(dir.path(), "TESTFILE");
+        changeIndex(file.base(), c.damage);
+        const std::string data = fileBytes(file.base() + ".DAT");
+        file.open();
+        file.set(c.operation == op::Add ? "DDDD444" : "BBBB222");
+        file.run(c.operation, c.key);
+        EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
+        EXPECT_NE(RecordService::get().lastErrorText().find(c.says), std::string::npos)
+            << c.what << ": " << RecordService::get().lastErrorText();
+        EXPECT_EQ(fileBytes(file.base() + ".DAT"), data) << c.what;
+    }
+}
+
 // Record numbers are 16-bit: the add past 32767 records is refused and loses nothing; a freed
 // slot takes an add again.
 TEST(RecordServiceLimits, AnAddPastTheMostRecordsIsRefusedWith247) {
