@@ -945,6 +945,10 @@ int16_t FilePair::placeNewRecord() {
     int64_t version = 1;
     if (const auto free = lowestFree()) {
         slot = free->first;
+        // The free slots of a sound index hold no record; a record there would be lost.
+        if (index_.bySlot(slot))
+            throwDamaged(indexPath() + ": record " + std::to_string(slot) +
+                         " is both free and in use");
         version = free->second + 1;
         index_.removeFree(slot);
     } else {

@@ -490,8 +490,9 @@ TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
 }
 
 // An index that gives a record number no data file holds (0, below it, or one so far past the
-// end that its place cannot be reckoned), or holds a key entry of a record that is not there,
-// answers 230 naming what is wrong, for a lookup as for an add, and writes nothing.
+// end that its place cannot be reckoned), lists a record as free that is in use, or holds a key
+// entry of a record that is not there, answers 230 naming what is wrong, for a lookup as for an
+// add, and writes nothing.
 TEST(RecordServiceBadInput, IndexEntriesThatTheDataFileDoesNotHoldAnswer230) {
     struct Case {
         const char* what;
@@ -510,6 +511,8 @@ TEST(RecordServiceBadInput, IndexEntriesThatTheDataFileDoesNotHoldAnswer230) {
          0, "record 9223372036854775807 lies outside the file"},
         {"a free slot of record 0", "INSERT INTO free VALUES(0, 1)", op::Add, 0,
          "record 0 lies outside the file"},
+        {"a free slot of a live record", "INSERT INTO free VALUES(2, 1)", op::Add, 0,
+         "record 2 is both free and in use"},
         {"key 1 holds the key of the record an add makes",
          "INSERT INTO key1 VALUES(CAST('444' AS BLOB), 4)", op::Add, 1, "UNIQUE constraint failed"},
     };
