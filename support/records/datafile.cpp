@@ -59,8 +59,12 @@ long DataFile::slotCount() const {
     return static_cast<long>(size / recordLength_);
 }
 
+bool DataFile::holdsSlotNumber(long slot) const {
+    return slot >= 1 && slot <= std::numeric_limits<off_t>::max() / recordLength_;
+}
+
 off_t DataFile::offsetOf(long slot) const {
-    if (slot < 1 || slot > std::numeric_limits<off_t>::max() / recordLength_)
+    if (!holdsSlotNumber(slot))
         throwDamaged(path_ + ": record " + std::to_string(slot) + " lies outside the file");
     return static_cast<off_t>(slot - 1) * recordLength_;
 }

@@ -70,10 +70,14 @@ class DataFile {
     // program before this one passed on).
     void adopt(int fd, const std::string& path);
 
-  private:
+    // True for a slot number that a file can hold: 1 and up, not so high that its place
+    // cannot be reckoned.
+    bool holdsSlotNumber(long slot) const;
     // Where the slot begins; 230 for a slot number that no file holds (a damaged index can
     // give one), before any offset is reckoned from it.
     off_t offsetOf(long slot) const;
+
+  private:
     void lockThroughTurnstile(bool passing, bool exclusive);
 
     std::string path_;
