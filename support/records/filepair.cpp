@@ -543,9 +543,14 @@ void FilePair::readImage(long slot, std::string& image) {
         return;
     }
     const size_t length = static_cast<size_t>(recordLength());
-    if (batchCopy() && static_cast<size_t>(slot) * length <= batch_.records.size())
-        image.assign(batch_.records, static_cast<size_t>(slot - 1) * length, length);
-    else if (pass_)
+    if (batchCopy()) {
+        const size_t at = static_cast<size_t>(data_.offsetOf(slot));
+        if (at + length <= batch_.records.size()) {
+            image.assign(batch_.records, at, length);
+            return;
+        }
+    }
+    if (pass_)
         heldSlots_.read(data_, slot, image);
     else
         data_.readSlot(slot, image);

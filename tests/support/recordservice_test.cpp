@@ -494,20 +494,26 @@ TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
 // entry of a record that is not there, answers 230 naming what is wrong, for a lookup as for an
 // add, and writes nothing.
 TEST(RecordServiceBadInput, IndexEntriesThatTheDataFileDoesNotHoldAnswer230) {
+    // Opened as most programs open a file, as a report opens what it reads through, or as the
+    // posting opens its new master.
+    enum class Opened { Plain, InReadPasses, InABatch };
     struct Case {
         const char* what;
         const char* damage;
         int16_t operation;
         int16_t key;
         const char* says;
-        bool inReadPasses = false;  // opened as a report opens the files it reads through
+        Opened opened = Opened::Plain;
     };
     const Case cases[] = {
         {"key 0 gives record 0", "UPDATE key0 SET record = 0 WHERE key = CAST('BBBB' AS BLOB)",
          op::Find, 0, "record 0 lies outside the file"},
         {"key 1 gives record 0 to a walk in read passes",
          "UPDATE key1 SET record = 0 WHERE record = 1", op::First, 1,
-         "record 0 lies outside the file", true},
+         "record 0 lies outside the file", Opened::InReadPasses},
+        {"key 0 gives record 0 to a batch",
+         "UPDATE key0 SET record = 0 WHERE key = CAST('BBBB' AS BLOB)", op::Find, 0,
+         "record 0 lies outside the file", Opened::InABatch},
         {"key 1 gives record -1", "UPDATE key1 SET record = -1 WHERE record = 2", op::Find, 1,
          "record -1 lies outside the file"},
         {"key 0 gives the highest record number",
@@ -530,7 +536,10 @@ TEST(RecordServiceBadInput, IndexEntriesThatTheDataFileDoesNotHoldAnswer230) {
         TestPair file(dir.path(), "TESTFILE");
         changeIndex(file.base(), c.damage);
         const std::string data = fileBytes(file.base() + ".DAT");
-        if (c.inReadPasses) RecordService::get().requestReadPasses(dir.path() + "/", "TESTFILE");
+        if (c.opened == Opened::InReadPasses)
+            RecordService::get().requestReadPasses(dir.path() + "/", "TESTFILE");
+        if (c.opened == Opened::InABatch)
+            RecordService::get().requestBatchedWrites(dir.path() + "/", "TESTFILE");
         file.open();
         file.set(c.operation == op::Add ? "DDDD444" : "BBBB222");
         file.run(c.operation, c.key);
