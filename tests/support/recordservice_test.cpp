@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,13 @@ TEST(RecordServiceWriteProtected, ReadsWorkAndWritesAnswer70) {
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
+// A pair of the test definition in the folder holding the records, closed.
+void buildPair(const std::string& folder, std::initializer_list<const char*> records) {
+    TestPair file(folder, "TESTFILE");
+    file.build();
+    for (const char* text : records) ASSERT_EQ(file.add(text), 0);
+}
+
 // Runs SQL on the index, as a damaged or foreign file may have been changed.
 void changeIndex(const std::string& base, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -430,11 +438,7 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
     };
     for (const Case& c : cases) {
         TestDirectory dir;
-        {
-            TestPair file(dir.path(), "TESTFILE");
-            file.build();
-            for (const char* text : {"AAAA", "BBBB", "CCCC"}) ASSERT_EQ(file.add(text), 0);
-        }
+        buildPair(dir.path(), {"AAAA", "BBBB", "CCCC"});
         TestPair file(dir.path(), "TESTFILE");
         c.damage(file.base());
         const std::string data = fileBytes(file.base() + ".DAT");
@@ -467,11 +471,7 @@ TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
     };
     for (const Case& c : cases) {
         TestDirectory dir;
-        {
-            TestPair file(dir.path(), "TESTFILE");
-            file.build();
-            for (const char* text : {"BBBB", "CCCC", "DDDD"}) ASSERT_EQ(file.add(text), 0);
-        }
+        buildPair(dir.path(), {"BBBB", "CCCC", "DDDD"});
         TestPair file(dir.path(), "TESTFILE");
         std::string data = fileBytes(file.base() + ".DAT");
         c.damage(data);
@@ -528,11 +528,7 @@ TEST(RecordServiceBadInput, IndexEntriesThatTheDataFileDoesNotHoldAnswer230) {
     };
     for (const Case& c : cases) {
         TestDirectory dir;
-        {
-            TestPair file(dir.path(), "TESTFILE");
-            file.build();
-            for (const char* text : {"AAAA111", "BBBB222", "CCCC333"}) ASSERT_EQ(file.add(text), 0);
-        }
+        buildPair(dir.path(), {"AAAA111", "BBBB222", "CCCC333"});
         TestPair file(dir.path(), "TESTFILE");
         changeIndex(file.base(), c.damage);
         const std::string data = fileBytes(file.base() + ".DAT");
