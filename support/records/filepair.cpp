@@ -136,6 +136,10 @@ void FilePair::open(const std::string& base, bool batched) {
             throwDamaged(base + ".IDX does not match " + base + ".DAT: the index knows " +
                          std::to_string(index_.slotCount()) + " records, the data file holds " +
                          std::to_string(slots));
+        // Records and free slots lie from 1 on: every use of their numbers relies on it.
+        if (const long lowest = index_.lowestSlot(); lowest < 1)
+            throwDamaged(base + ".IDX does not match " + base + ".DAT: the index knows record " +
+                         std::to_string(lowest));
         if (batched) {
             index_.begin();
             index_.setBuilding(true);

@@ -631,6 +631,14 @@ long IndexStore::slotCount() {
     return static_cast<long>(use->integer(0));
 }
 
+long IndexStore::lowestSlot() {
+    Statement lowest(db_,
+                     "SELECT min(coalesce((SELECT min(record) FROM records), 1),"
+                     " coalesce((SELECT min(record) FROM free), 1))");
+    lowest.step();
+    return static_cast<long>(lowest.integer(0));
+}
+
 long IndexStore::liveCount() {
     StatementUse use(liveCount_);
     use->step();

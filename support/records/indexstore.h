@@ -133,6 +133,8 @@ class IndexStore {
     void addFree(long slot, int64_t version);
     // The highest slot the index knows of (live or free), 0 for an empty file.
     long slotCount();
+    // The lowest, 1 for an empty file; below 1 only in a damaged index.
+    long lowestSlot();
     long liveCount();
 
     std::vector<RedoRow> redoRows();
