@@ -3,11 +3,14 @@
 // The pair is opened in each way that programs open one, walked along every key both ways, a
 // record found, rewritten, deleted and added again, and closed; then checked. Every failure
 // is an error number of the service's own checks; an open that is refused leaves NAME.DAT as
-// it was, or as the recovery that the index asks for leaves it; a walk meets each record once.
+// it was, or as a step of the recovery that the index asks for leaves it; a walk meets each
+// record once.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "support/records/keydefinition.h"
 #include "support/records/paircheck.h"
@@ -37,12 +40,14 @@ std::optional<int64_t> integerOf(sqlite3* db, const std::string& sql) {
     return statement.integer(0);
 }
 
-// NAME.DAT as the recovery from a process that died leaves it, when the index holds a sound
-// account of it: a build that did not finish cut back to the slots the index knows, then every
-// image of the redo log, each a whole record of one of those slots, written to its slot.
-std::optional<std::string> recovered(std::string data, const std::string& indexPath) {
+// NAME.DAT as the steps of the recovery from a process that died leave it, when the index
+// holds a sound account of them: a build that did not finish cut back to the slots the index
+// knows, then every image of the redo log, each a whole record of one of those slots, written
+// to its slot. A refused open may have stopped after any step; it never writes a log that
+// does not fit.
+std::vector<std::string> recoverySteps(std::string data, const std::string& indexPath) {
     sqlite3* db = nullptr;
-    std::optional<std::string> result;
+    std::vector<std::string> steps;
     try {
         if (sqlite3_open_v2(("file:" + indexPath + "?immutable=1").c_str(), &db,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
@@ -56,23 +61,26 @@ std::optional<std::string> recovered(std::string data, const std::string& indexP
         if (length < 1 || length > 65535 || slots < 0 || slots > MaxRecords)
             throw RecordError(DamagedIndexError, 0, "no sound length or slots");
         const size_t record = static_cast<size_t>(length);
-        if (integerOf(db, "SELECT value FROM meta WHERE name = 'building'").value_or(0) != 0)
+        if (integerOf(db, "SELECT value FROM meta WHERE name = 'building'").value_or(0) != 0) {
             data.resize(static_cast<size_t>(slots) * record, '\0');
+            steps.push_back(data);
+        }
         Statement redo(db, "SELECT record, image FROM redo");
+        std::string replayed = data;
         while (redo.step()) {
             const int64_t slot = redo.integer(0);
             const std::string image = redo.bytes(1);
             if (slot < 1 || slot > slots || image.size() != record)
                 throw RecordError(DamagedIndexError, 0, "a redo row that fits no slot");
             const size_t at = static_cast<size_t>(slot - 1) * record;
-            if (data.size() < at + record) data.resize(at + record, '\0');
-            data.replace(at, record, image);
+            if (replayed.size() < at + record) replayed.resize(at + record, '\0');
+            replayed.replace(at, record, image);
         }
-        result = data;
+        steps.push_back(replayed);
     } catch (const RecordError&) {
     }
     sqlite3_close(db);
-    return result;
+    return steps;
 }
 
 class Pair {
@@ -185,8 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Pair pair(dataPathFor(Way::Plain));
         if (!pair.run(op::Open)) {
             const std::string data = fileText(base + ".DAT");
-            fuzz::require(data == data0 || data == recovered(data0, originalIndex),
-                          "a pair refused at its open is left as it was or as recovered");
+            const std::vector<std::string> steps = recoverySteps(data0, originalIndex);
+            fuzz::require(
+                data == data0 || std::find(steps.begin(), steps.end(), data) != steps.end(),
+                "a pair refused at its open is left as it was or as its recovery leaves it");
             return 0;
         }
     }
