@@ -588,7 +588,7 @@ void FilePair::keepInBatch(long slot, const std::string& image) {
         data_.writeSlot(slot, image);
         return;
     }
-    const size_t at = static_cast<size_t>(slot - 1) * image.size();
+    const size_t at = static_cast<size_t>(data_.offsetOf(slot));
     if (batch_.records.size() < at + image.size()) batch_.records.resize(at + image.size());
     batch_.records.replace(at, image.size(), image);
     if (batch_.firstUnwritten == 0 || slot < batch_.firstUnwritten) batch_.firstUnwritten = slot;

@@ -526,6 +526,12 @@ TEST(RecordServiceBadInput, IndexEntriesThatTheDataFileDoesNotHoldAnswer230) {
          0, "record 9223372036854775807 lies outside the file"},
         {"a free slot of a live record", "INSERT INTO free VALUES(2, 1)", op::Add, 0,
          "record 2 is both free and in use"},
+        {"a free slot without a number taken by an add in a batch",
+         "PRAGMA writable_schema = ON;"
+         " UPDATE sqlite_master SET sql = 'CREATE TABLE free(record, version INTEGER NOT NULL)'"
+         " WHERE name = 'free'; PRAGMA schema_version = 100;"
+         " INSERT INTO free VALUES(NULL, 1)",
+         op::Add, 0, "record 0 lies outside the file", Opened::InABatch},
         {"key 1 holds the key of the record an add makes",
          "INSERT INTO key1 VALUES(CAST('444' AS BLOB), 4)", op::Add, 1, "UNIQUE constraint failed"},
     };
