@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ inline std::string writeScratchFile(const std::string& name, std::string_view by
     const std::string path = scratchFolder() + "/" + name;
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
     return path;
+}
+
+// The bytes of a file; empty when it is missing.
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A finding: the reader gave a result that it must never give.

@@ -6,15 +6,6 @@
 
 using namespace velmo;
 
-namespace {
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::writeScratchFile("HANDOVER", fuzz::textOf(data, size));
     HandOverArea area;
@@ -25,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string saved = fuzz::scratchFolder() + "/SAVED";
     saveHandOver(area, saved);
-    const std::string text = fileText(saved);
+    const std::string text = fuzz::fileText(saved);
     saveHandOver(loadHandOver(saved), saved);
-    fuzz::require(fileText(saved) == text, "a hand-over file read back is written unchanged");
+    fuzz::require(fuzz::fileText(saved) == text, "a hand-over file read back is written unchanged");
     return 0;
 }

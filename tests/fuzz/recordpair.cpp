@@ -28,11 +28,6 @@ namespace {
 // that the system refused as invalid), never an answer to bad input.
 constexpr int16_t UnexpectedFailure = 57;
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The first column of the first row of the query, or nothing.
 std::optional<int64_t> integerOf(sqlite3* db, const std::string& sql) {
     Statement statement(db, sql);
@@ -185,14 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeScratchFile("PAIR.DAT", input.substr(0, index));
     if (index != std::string_view::npos) fuzz::writeScratchFile("PAIR.IDX", input.substr(index));
 
-    const std::string data0 = fileText(base + ".DAT");
+    const std::string data0 = fuzz::fileText(base + ".DAT");
     // The index as it was, for what its recovery may do.
     const std::string originalIndex =
-        fuzz::writeScratchFile("ORIGINAL.IDX", fileText(base + ".IDX"));
+        fuzz::writeScratchFile("ORIGINAL.IDX", fuzz::fileText(base + ".IDX"));
     {
         Pair pair(dataPathFor(Way::Plain));
         if (!pair.run(op::Open)) {
-            const std::string data = fileText(base + ".DAT");
+            const std::string data = fuzz::fileText(base + ".DAT");
             const std::vector<std::string> steps = recoverySteps(data0, originalIndex);
             fuzz::require(
                 data == data0 || std::find(steps.begin(), steps.end(), data) != steps.end(),
