@@ -90,6 +90,16 @@ class WriteHold {
     DataFile* file_;
 };
 
+// Whether the entry found (its key's bytes and its slot) lies beyond the one it was looked up
+// from, in the order of a Next or a Previous: by the bytes (as the index orders them), and in
+// a key that allows duplicates by the slot.
+bool movesOn(Lookup lookup, bool unique, std::string_view from, long fromSlot,
+             std::string_view found, long foundSlot) {
+    int order = found.compare(from);
+    if (order == 0 && !unique) order = foundSlot < fromSlot ? -1 : foundSlot > fromSlot ? 1 : 0;
+    return lookup == Lookup::Next ? order > 0 : order < 0;
+}
+
 }  // namespace
 
 LimitClock::time_point LimitClock::now() noexcept {
@@ -365,13 +375,14 @@ int16_t FilePair::read(int key, Lookup lookup) {
     if (!validKey(key)) return status::NotFound;
     std::string keyBytes;
     long slot = 0;
+    bool fromCurrent = false;  // a step from the current record's key and slot
     if (lookup == Lookup::Exact || lookup == Lookup::From) {
         keyBytes = keyOf(definition(), key, buffer_);
     } else if (lookup == Lookup::Next || lookup == Lookup::Previous) {
         if (!current_) return status::NotFound;
         slot = current_->slot;
-        if (lookup != Lookup::Next || !holdsLock() || !index_.walksOn(key, slot))
-            keyBytes = keyOf(definition(), key, current_->image);
+        fromCurrent = lookup != Lookup::Next || !holdsLock() || !index_.walksOn(key, slot);
+        if (fromCurrent) keyBytes = keyOf(definition(), key, current_->image);
     }
     if (findsCurrentInBatch(key, lookup)) {
         buffer_ = current_->image;
@@ -399,6 +410,15 @@ int16_t FilePair::read(int key, Lookup lookup) {
                 throwDamaged(indexPath() + " does not match " + data_.path() + ": record " +
                              std::to_string(found->slot) +
                              " does not hold the key that the index gives it");
+            // A step must move on in the key's order; in an index whose entries are out of
+            // order it could come back to a record, and a walk would go round for ever.
+            if (fromCurrent && found->indexKey &&
+                !movesOn(lookup, definition().unique(key), keyBytes, slot, *found->indexKey,
+                         found->slot))
+                throwDamaged(indexPath() + " does not hold its keys in order: record " +
+                             std::to_string(found->slot) + " comes " +
+                             (lookup == Lookup::Next ? "after" : "before") + " record " +
+                             std::to_string(slot));
         }
     }
     countPassRead();

@@ -494,6 +494,38 @@ TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
     }
 }
 
+// An index whose entries of a key are out of order (here one key stored as text, which sorts
+// before every key stored as bytes) stops a walk along it that comes back to a record with
+// 230, in place of a walk that goes round for ever.
+TEST(RecordServiceBadInput, WalksThatComeBackAlongKeysOutOfOrderAnswer230) {
+    struct Case {
+        const char* what;
+        const char* damage;
+        int16_t key;
+    };
+    const Case cases[] = {
+        {"key 0", "UPDATE key0 SET key = CAST(key AS TEXT) WHERE record = 3", 0},
+        {"key 1", "UPDATE key1 SET key = CAST(key AS TEXT) WHERE record = 3", 1},
+    };
+    for (const Case& c : cases) {
+        TestDirectory dir;
+        buildPair(dir.path(), {"AAAAabc", "BBBBabc", "CCCCabc"});
+        TestPair file(dir.path(), "TESTFILE");
+        changeIndex(file.base(), c.damage);
+        file.open();
+        int read = 0;
+        for (int16_t status = file.run(op::Last, c.key);
+             status == 0 && file.request.ErrorNumber == 0 && read < 10;
+             status = file.run(op::Previous, c.key))
+            ++read;
+        EXPECT_LE(read, 3) << c.what;
+        EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
+        EXPECT_NE(RecordService::get().lastErrorText().find("does not hold its keys in order"),
+                  std::string::npos)
+            << c.what << ": " << RecordService::get().lastErrorText();
+    }
+}
+
 // An index that gives a record number no data file holds (0, below it, or one so far past the
 // end that its place cannot be reckoned), lists a record as free that is in use, or holds a key
 // entry of a record that is not there, answers 230 naming what is wrong, for a lookup as for an
