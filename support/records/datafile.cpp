@@ -122,8 +122,13 @@ void DataFile::sync() {
 }
 
 void DataFile::truncateTo(long slots) {
-    if (fileSystem().ftruncate(fd_, slots == 0 ? 0 : offsetOf(slots) + recordLength_) < 0)
-        throwSystemError("cannot shorten " + path_);
+    const off_t length = slots == 0 ? 0 : offsetOf(slots) + recordLength_;
+    const off_t size = fileSystem().size(fd_);
+    if (size < 0) throwSystemError("cannot read the length of " + path_);
+    if (size < length)
+        throwDamaged(path_ + ": it holds fewer than the " + std::to_string(slots) +
+                     " records to keep");
+    if (fileSystem().ftruncate(fd_, length) < 0) throwSystemError("cannot shorten " + path_);
 }
 
 void DataFile::lock(bool exclusive) {

@@ -50,6 +50,8 @@ class DataFile {
     void readAvailableSlots(long first, std::string& bytes) const;
     void writeSlot(long slot, std::string_view bytes);
     void sync();
+    // Cuts the file back to its first `slots` slots; 230, and nothing cut, when it holds fewer
+    // (an index that asks so knows records that the file does not hold).
     void truncateTo(long slots);
 
     void lock(bool exclusive);

@@ -413,6 +413,13 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
          230},
         {"index without its redo log", [](const std::string& base) { dropTable(base, "redo"); },
          230},
+        {"unfinished build whose index knows more records than the data file holds",
+         [](const std::string& base) {
+             changeIndex(base,
+                         "UPDATE meta SET value = 1 WHERE name = 'building';"
+                         " INSERT INTO free VALUES(100, 1)");
+         },
+         230},
         {"index with a record numbered below 1",
          [](const std::string& base) { changeIndex(base, "INSERT INTO records VALUES(-1, 1)"); },
          230},
