@@ -36,10 +36,10 @@ std::optional<int64_t> integerOf(sqlite3* db, const std::string& sql) {
 }
 
 // NAME.DAT as the steps of the recovery from a process that died leave it, when the index
-// holds a sound account of them: a build that did not finish cut back to the slots the index
-// knows, then every image of the redo log, each a whole record of one of those slots, written
-// to its slot. A refused open may have stopped after any step; it never writes a log that
-// does not fit.
+// holds a sound account of them: a build that did not finish cut back (never lengthened) to
+// the slots the index knows, then every image of the redo log, each a whole record of one of
+// those slots, written to its slot. A refused open may have stopped after any step; it never
+// writes a log that does not fit.
 std::vector<std::string> recoverySteps(std::string data, const std::string& indexPath) {
     sqlite3* db = nullptr;
     std::vector<std::string> steps;
@@ -57,7 +57,9 @@ std::vector<std::string> recoverySteps(std::string data, const std::string& inde
             throw RecordError(DamagedIndexError, 0, "no sound length or slots");
         const size_t record = static_cast<size_t>(length);
         if (integerOf(db, "SELECT value FROM meta WHERE name = 'building'").value_or(0) != 0) {
-            data.resize(static_cast<size_t>(slots) * record, '\0');
+            if (static_cast<size_t>(slots) * record > data.size())
+                throw RecordError(DamagedIndexError, 0, "a cut that would lengthen the file");
+            data.resize(static_cast<size_t>(slots) * record);
             steps.push_back(data);
         }
         Statement redo(db, "SELECT record, image FROM redo");
