@@ -464,6 +464,16 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
     }
 }
 
+// Walks along the key from `start` with `step` to the end or a failure, ten records at most;
+// gives the records read.
+int walkedRecords(TestPair& file, int16_t start, int16_t step, int16_t key = 0) {
+    int read = 0;
+    for (int16_t status = file.run(start, key);
+         status == 0 && file.request.ErrorNumber == 0 && read < 10; status = file.run(step, key))
+        ++read;
+    return read;
+}
+
 // A slot whose bytes no longer carry the key that the index gives it stops a walk with 230
 // naming the file and the record, in place of a walk that goes round for ever or skips records.
 TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
@@ -489,11 +499,7 @@ TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
         c.damage(data);
         std::ofstream(file.base() + ".DAT", std::ios::binary | std::ios::trunc) << data;
         file.open();
-        int read = 0;
-        for (int16_t status = file.run(op::First);
-             status == 0 && file.request.ErrorNumber == 0 && read < 10; status = file.run(op::Next))
-            ++read;
-        EXPECT_LT(read, 3) << c.what;
+        EXPECT_LT(walkedRecords(file, op::First, op::Next), 3) << c.what;
         EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
         EXPECT_NE(RecordService::get().lastErrorText().find("TESTFILE.IDX does not match"),
                   std::string::npos)
@@ -520,12 +526,7 @@ TEST(RecordServiceBadInput, WalksThatComeBackAlongKeysOutOfOrderAnswer230) {
         TestPair file(dir.path(), "TESTFILE");
         changeIndex(file.base(), c.damage);
         file.open();
-        int read = 0;
-        for (int16_t status = file.run(op::Last, c.key);
-             status == 0 && file.request.ErrorNumber == 0 && read < 10;
-             status = file.run(op::Previous, c.key))
-            ++read;
-        EXPECT_LE(read, 3) << c.what;
+        EXPECT_LE(walkedRecords(file, op::Last, op::Previous, c.key), 3) << c.what;
         EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
         EXPECT_NE(RecordService::get().lastErrorText().find("does not hold its keys in order"),
                   std::string::npos)
