@@ -59,6 +59,12 @@ long DataFile::slotCount() const {
     return static_cast<long>(size / recordLength_);
 }
 
+long DataFile::slotsReached() const {
+    const off_t size = fileSystem().size(fd_);
+    if (size < 0) throwSystemError("cannot read the length of " + path_);
+    return static_cast<long>((size + recordLength_ - 1) / recordLength_);
+}
+
 bool DataFile::holdsSlotNumber(long slot) const {
     return slot >= 1 && slot <= std::numeric_limits<off_t>::max() / recordLength_;
 }

@@ -40,6 +40,8 @@ class DataFile {
     int recordLength() const { return recordLength_; }
     // Slots in the file; throws 230 when the length is not a multiple of the record length.
     long slotCount() const;
+    // The slots that the file reaches, the last perhaps only in part (a write cut short).
+    long slotsReached() const;
 
     // Reads slot n (1-based); throws 230 when the slot lies beyond the end.
     void readSlot(long slot, std::string& bytes) const;

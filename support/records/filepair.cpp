@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -193,6 +194,8 @@ void FilePair::recover() {
             data_.truncateTo(index_.slotCount());
             data_.sync();
             index_.setBuilding(false);
+        } else {
+            requireReplayToMatch();
         }
         replayRedo(true);
         index_.commit();
@@ -651,6 +654,18 @@ std::vector<RedoRow> FilePair::soundRedoRows() {
                          ".DAT (record " + std::to_string(row.slot) + ")");
     }
     return rows;
+}
+
+void FilePair::requireReplayToMatch() {
+    const std::vector<RedoRow> rows = soundRedoRows();
+    if (rows.empty()) return;
+    long reached = data_.slotsReached();
+    for (const RedoRow& row : rows) reached = std::max(reached, row.slot);
+    if (reached != index_.slotCount())
+        throwDamaged(indexPath() + " does not match " + data_.path() + ": the index knows " +
+                     std::to_string(index_.slotCount()) +
+                     " records, the data file with the redo log written holds " +
+                     std::to_string(reached));
 }
 
 // One change inside a savepoint of a group's transaction: a change that answers a status, or

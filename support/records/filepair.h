@@ -202,6 +202,10 @@ class FilePair {
     // The rows of the redo log, each a whole record of a slot that the index knows; any other
     // row comes from a damaged index (230), and then none of the log may reach NAME.DAT.
     std::vector<RedoRow> soundRedoRows();
+    // At the open: with the redo log written, the data file must hold the records the index
+    // knows; a log that cannot make them agree is a damaged index's (230), and none of it is
+    // written.
+    void requireReplayToMatch();
     bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();

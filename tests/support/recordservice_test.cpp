@@ -432,6 +432,12 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
          [](const std::string& base) { leaveRedoRow(base, 2, std::string(20, 'X')); }, 230},
         {"redo row of a record past those the index knows",
          [](const std::string& base) { leaveRedoRow(base, 9, std::string(16, 'X')); }, 230},
+        {"redo row in an index that knows more records than the data file holds",
+         [](const std::string& base) {
+             changeIndex(base, "INSERT INTO free VALUES(100, 1)");
+             leaveRedoRow(base, 2, "BBBB  replayed  ");
+         },
+         230},
         {"redo row of record 0",
          [](const std::string& base) { leaveRedoRow(base, 0, std::string(16, 'X')); }, 230},
         {"redo row in an index whose records cannot be counted",
