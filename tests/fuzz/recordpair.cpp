@@ -38,8 +38,8 @@ std::optional<int64_t> integerOf(sqlite3* db, const std::string& sql) {
 // NAME.DAT as the steps of the recovery from a process that died leave it, when the index
 // holds a sound account of them: a build that did not finish cut back (never lengthened) to
 // the slots the index knows, then every image of the redo log, each a whole record of one of
-// those slots, written to its slot. A refused open may have stopped after any step; it never
-// writes a log that does not fit.
+// those slots, written to its slot, so that the file then reaches exactly those slots. A
+// refused open may have stopped after any step; it never writes a log that does not fit.
 std::vector<std::string> recoverySteps(std::string data, const std::string& indexPath) {
     sqlite3* db = nullptr;
     std::vector<std::string> steps;
@@ -64,7 +64,9 @@ std::vector<std::string> recoverySteps(std::string data, const std::string& inde
         }
         Statement redo(db, "SELECT record, image FROM redo");
         std::string replayed = data;
+        bool logged = false;
         while (redo.step()) {
+            logged = true;
             const int64_t slot = redo.integer(0);
             const std::string image = redo.bytes(1);
             if (slot < 1 || slot > slots || image.size() != record)
@@ -73,6 +75,8 @@ std::vector<std::string> recoverySteps(std::string data, const std::string& inde
             if (replayed.size() < at + record) replayed.resize(at + record, '\0');
             replayed.replace(at, record, image);
         }
+        if (logged && (replayed.size() + record - 1) / record != static_cast<size_t>(slots))
+            throw RecordError(DamagedIndexError, 0, "a log that leaves other slots than known");
         steps.push_back(replayed);
     } catch (const RecordError&) {
     }
