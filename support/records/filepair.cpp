@@ -384,7 +384,7 @@ int16_t FilePair::read(int key, Lookup lookup) {
     } else if (lookup == Lookup::Next || lookup == Lookup::Previous) {
         if (!current_) return status::NotFound;
         slot = current_->slot;
-        fromCurrent = lookup != Lookup::Next || !holdsLock() || !index_.walksOn(key, slot);
+        fromCurrent = !holdsLock() || !index_.walksOn(key, lookup, slot);
         if (fromCurrent) keyBytes = keyOf(definition(), key, current_->image);
     }
     if (findsCurrentInBatch(key, lookup)) {

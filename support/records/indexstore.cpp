@@ -51,8 +51,8 @@ std::string schemaOf(const KeyDefinition& definition) {
 // What the lookups of a key table give beside the record's slot and key.
 enum class Columns { VersionAndRedo, Version, SlotAndKey };
 
-// The lookup statements of one key table, in the order of Lookup, and last the walk (Next
-// without its limit).
+// The lookup statements of one key table, in the order of Lookup, and last the two walks (Next
+// and Previous without their limit).
 std::vector<std::string> lookupsOf(const std::string& schema, int key, bool unique,
                                    Columns columns) {
     std::string select =
@@ -81,6 +81,8 @@ std::vector<std::string> lookupsOf(const std::string& schema, int key, bool uniq
         select + down,
         select + (unique ? "WHERE key > ?1" : "WHERE (key, record) > (?1, ?2)") +
             (unique ? " ORDER BY key" : " ORDER BY key, record"),
+        select + (unique ? "WHERE key < ?1" : "WHERE (key, record) < (?1, ?2)") +
+            (unique ? " ORDER BY key DESC" : " ORDER BY key DESC, record DESC"),
     };
 }
 
@@ -254,9 +256,11 @@ void IndexStore::prepare() {
             statements.lookupsWithoutRedo[i] = Statement::deferred(db_, lookupsWithoutRedo[i]);
             statements.lookupsOfSlots[i] = Statement::deferred(db_, lookupsOfSlots[i]);
         }
-        statements.walk = Statement::deferred(db_, lookups[6]);
-        statements.walkWithoutRedo = Statement::deferred(db_, lookupsWithoutRedo[6]);
-        statements.walkOfSlots = Statement::deferred(db_, lookupsOfSlots[6]);
+        for (size_t i = 0; i < 2; ++i) {
+            statements.walks[i] = Statement::deferred(db_, lookups[6 + i]);
+            statements.walksWithoutRedo[i] = Statement::deferred(db_, lookupsWithoutRedo[6 + i]);
+            statements.walksOfSlots[i] = Statement::deferred(db_, lookupsOfSlots[6 + i]);
+        }
         statements.insert = Statement::deferred(
             db_, "INSERT INTO " + table(keyTable(key)) + "(key, record) VALUES(?1, ?2)");
         statements.remove = Statement::deferred(
@@ -451,15 +455,15 @@ std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
 std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::string& keyBytes,
                                             long slot, bool walking) {
     KeyStatements& statements = keys_.at(static_cast<size_t>(key));
-    if (walking && lookup == Lookup::Next) {
-        Statement& walk = walkOf(statements);
-        if (walksOn(key, slot)) return stepWalk();
+    if (walking && (lookup == Lookup::Next || lookup == Lookup::Previous)) {
+        Statement& walk = walkOf(statements, lookup);
+        if (walksOn(key, lookup, slot)) return stepWalk();
         endWalk();
         walk.bind(1, keyBytes);
         if (!definition_.unique(key)) walk.bind(2, int64_t{slot});
         walk_.statement = &walk;
         walk_.key = key;
-        walk_.slotsOnly = &walk == &statements.walkOfSlots;
+        walk_.slotsOnly = withoutRedo_ && withoutVersions_;
         return stepWalk();
     }
     Statement& statement =
@@ -474,15 +478,16 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
     return found;
 }
 
-Statement& IndexStore::walkOf(KeyStatements& statements) {
-    return !withoutRedo_      ? statements.walk
-           : withoutVersions_ ? statements.walkOfSlots
-                              : statements.walkWithoutRedo;
+Statement& IndexStore::walkOf(KeyStatements& statements, Lookup lookup) {
+    const size_t way = lookup == Lookup::Next ? 0 : 1;
+    return !withoutRedo_      ? statements.walks[way]
+           : withoutVersions_ ? statements.walksOfSlots[way]
+                              : statements.walksWithoutRedo[way];
 }
 
-bool IndexStore::walksOn(int key, long slot) {
+bool IndexStore::walksOn(int key, Lookup lookup, long slot) {
     return walk_.statement && walk_.key == key && walk_.slot == slot &&
-           walk_.statement == &walkOf(keys_.at(static_cast<size_t>(key)));
+           walk_.statement == &walkOf(keys_.at(static_cast<size_t>(key)), lookup);
 }
 
 std::optional<long> IndexStore::slotWalkedNext() const {

@@ -101,16 +101,16 @@ class IndexStore {
     }
 
     // Lookups in the order of one key; `key` and `slot` are the reference point. With
-    // `walking` (inside a transaction that this process holds), a Next from the record the
-    // previous Next on that key found, with no change in between, steps on from it instead of
-    // searching the key again (and needs no key bytes).
+    // `walking` (inside a transaction that this process holds), a Next (or Previous) from the
+    // record the previous Next (Previous) on that key found, with no change in between, steps on
+    // from it instead of searching the key again (and needs no key bytes).
     std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot,
                                     bool walking = false);
     std::optional<FoundRecord> bySlot(long slot);
-    // True when a walk along the key stands at the slot: a walking Next from it steps on. Every
-    // change and every end of the transaction ends the walk, so the record there is the one the
-    // walk found.
-    bool walksOn(int key, long slot);
+    // True when a walk along the key in the lookup's direction (Next or Previous) stands at the
+    // slot: a walking lookup from it steps on. Every change and every end of the transaction
+    // ends the walk, so the record there is the one the walk found.
+    bool walksOn(int key, Lookup lookup, long slot);
     // The slot the walk gives next, when it has read that far ahead.
     std::optional<long> slotWalkedNext() const;
 
@@ -161,8 +161,8 @@ class IndexStore {
     struct KeyStatements {
         Statement lookups[6];
         Statement lookupsWithoutRedo[6];
-        Statement lookupsOfSlots[6];                   // neither version nor redo image
-        Statement walk, walkWithoutRedo, walkOfSlots;  // Next without its limit, stepped on
+        Statement lookupsOfSlots[6];                               // neither version nor redo image
+        Statement walks[2], walksWithoutRedo[2], walksOfSlots[2];  // Next, Previous: stepped on
         Statement insert, remove;
     };
 
@@ -187,9 +187,9 @@ class IndexStore {
         std::exception_ptr failure;                       // met after the rows read ahead
     };
     static constexpr size_t WalkAhead = 32;
-    // The walk statement of the key for the lookups asked for (with or without redo log and
-    // versions).
-    Statement& walkOf(KeyStatements& statements);
+    // The walk statement of the key in the lookup's direction (Next or Previous) for the
+    // lookups asked for (with or without redo log and versions).
+    Statement& walkOf(KeyStatements& statements, Lookup lookup);
     std::optional<FoundRecord> stepWalk();
     std::optional<FoundRecord> stepWalkAhead();
     void readAhead();
