@@ -126,6 +126,21 @@ int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
     return status;
 }
 
+const std::string* TimeHistoryExits::RecordBuffer(const Engine&) const {
+    return master_.isOpen() ? &master_.record() : nullptr;
+}
+
+// A search's reads leave the fields as they stand: the engine tests each record in the master's
+// buffer. Its first step alone takes the key it starts from from the fields.
+int16_t TimeHistoryExits::SearchRecordFile(Engine& engine, int operation) {
+    const auto code = static_cast<int16_t>(operation);
+    if (code == op::FindFrom) return AccessRecordFile(engine, operation);
+    program_.request.KeyNumber = 0;
+    const int16_t status = layer_.perform(master_, code);
+    if (status == 0 && readsRecord(code)) trail_.keep(master_.record());
+    return status;
+}
+
 void TimeHistoryExits::layFieldsOverMaster(const Engine& engine, bool newRecord) {
     engine.table.RecordImage(fieldsImage_);
     fieldsImage_.resize(FieldsLength, ' ');

@@ -22,6 +22,8 @@ class TimeHistoryExits : public EntryExits {
     int16_t AfterFieldAdd(Engine& engine, int field, const std::string& oldValue) override;
     int16_t AfterFieldChange(Engine& engine, int field, const std::string& oldValue) override;
     int16_t AccessRecordFile(Engine& engine, int operation) override;
+    const std::string* RecordBuffer(const Engine& engine) const override;
+    int16_t SearchRecordFile(Engine& engine, int operation) override;
     void PrepareLookUp(Engine& engine, int field) override;
     int16_t DescribeField(Engine& engine, int field) override;
 
