@@ -15,6 +15,9 @@
 //                                           records), which no record may hold
 //   bench_plain employee DB COUNT           one query for employee ZZZ's records in key order,
 //                                           which must find COUNT
+//   bench_plain step DB next|previous COUNT COUNT times the query for employee ZZZ's next
+//                                           record after the first key (or the previous one
+//                                           before the last), which must be the other end's
 //   bench_plain verification DB MASTER      the master data file read whole, each record's three
 //                                           codes looked up; every one must be found
 #include <sqlite3.h>
@@ -295,6 +298,37 @@ void employee(const std::string& path, long expected) {
         fail(std::to_string(found) + " records found, not " + std::to_string(expected));
 }
 
+// One step of a search by employee, COUNT times: the next record of employee ZZZ after the first
+// key in key order (or the previous one before the last), which must be the record at the other
+// end of the file.
+void step(const std::string& path, const std::string& direction, long count) {
+    Database db(path);
+    const bool next = direction == "next";
+    if (!next && direction != "previous") fail("no direction " + direction);
+    const auto end = [&](const char* order) {
+        sqlite3_stmt* first =
+            db.prepare(std::string("SELECT key FROM master ORDER BY key ") + order + " LIMIT 1");
+        if (sqlite3_step(first) != SQLITE_ROW) fail(sqlite3_errmsg(db.handle()));
+        return std::string(static_cast<const char*>(sqlite3_column_blob(first, 0)),
+                           static_cast<size_t>(sqlite3_column_bytes(first, 0)));
+    };
+    const std::string from = end(next ? "ASC" : "DESC"), to = end(next ? "DESC" : "ASC");
+    sqlite3_stmt* query = db.prepare(
+        next ? "SELECT key FROM master WHERE key > ?1 AND substr(CAST(record AS TEXT), 12, 3) = "
+               "'ZZZ' ORDER BY key LIMIT 1"
+             : "SELECT key FROM master WHERE key < ?1 AND substr(CAST(record AS TEXT), 12, 3) = "
+               "'ZZZ' ORDER BY key DESC LIMIT 1");
+    for (long n = 0; n < count; ++n) {
+        bindBytes(query, 1, from, 0, from.size());
+        if (sqlite3_step(query) != SQLITE_ROW) fail("no record found");
+        const std::string found(static_cast<const char*>(sqlite3_column_blob(query, 0)),
+                                static_cast<size_t>(sqlite3_column_bytes(query, 0)));
+        if (found != to) fail("found " + found + ", not " + to);
+        sqlite3_reset(query);
+    }
+    std::printf("%ld steps\n", count);
+}
+
 // The codes a master record names, each a table of its own: the client, the job (client and
 // job) and the billing category.
 struct Code {
@@ -371,6 +405,8 @@ int main(int argc, char** argv) {
         search(words[1]);
     else if (job == "employee" && words.size() == 3)
         employee(words[1], std::atol(words[2].c_str()));
+    else if (job == "step" && words.size() == 4)
+        step(words[1], words[2], std::atol(words[3].c_str()));
     else if (job == "verification" && words.size() == 3)
         verification(words[1], words[2]);
     else

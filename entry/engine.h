@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "entry/assistance.h"
 #include "entry/commands.h"
@@ -169,6 +170,7 @@ class Engine {
     void raiseHelpError(int16_t error);
     EngineHelp engineHelp_;
     std::optional<HelpText> helpText_;
+    std::string helpNotice_;  // why a help file that is there was not read
 
     // commandloop.cpp
     void emptyScreenLoop();
@@ -185,7 +187,13 @@ class Engine {
     BarColours barColours() const;
     // search.cpp
     void search();
-    void testRecord();
+    void testRecord(const RecordTest& test);
+    // The record a search step read: in the program's record buffer, else the fields'.
+    std::string_view searchedRecord();
+    // Lays the record a search step read over the fields (a program without a record buffer
+    // has them filled already).
+    void laySearchedRecord();
+    std::string searchedImage_;  // the fields back to back, for a program without a buffer
     void browse(int searchDirection, bool browseOnly);
     // changedelete.cpp
     void saveChange();

@@ -57,6 +57,18 @@ class EntryExits {
     // answers the layer's status.
     virtual int16_t AccessRecordFile(Engine&, int operation) = 0;
 
+    // The maintained file's record buffer, for a program whose AccessRecordFile lays it over
+    // the fields: the fields' bytes back to back from its first byte. nullptr (the default)
+    // when the fields are the record themselves.
+    virtual const std::string* RecordBuffer(const Engine&) const { return nullptr; }
+    // A step of a search (a read in key order, or operation 27 after it) for a program that
+    // gives its RecordBuffer: as AccessRecordFile, except that a record read stays in the
+    // buffer alone and the fields stand as they are. The search tests each record there and
+    // lays the one it stops at over the fields. The default is AccessRecordFile.
+    virtual int16_t SearchRecordFile(Engine& engine, int operation) {
+        return AccessRecordFile(engine, operation);
+    }
+
     // Before help or a look-up on a field: sets the engine's look-up list.
     virtual void PrepareLookUp(Engine&, int /*field*/) {}
     // Writes the description of field i beside it; 1 when the code is not in its file.

@@ -31,9 +31,12 @@ void Engine::OpenHelpFile() {
     HelpTried = true;
     HelpAvailable = false;
     helpText_.reset();
+    helpNotice_.clear();
     const std::string name = trimmed(program.area.ProgramName);
     if (name.empty()) return;
-    helpText_ = readHelpFile(programPath(name + ".HLP"));
+    HelpFile file = readHelpFile(programPath(name + ".HLP"));
+    helpText_ = std::move(file.text);
+    helpNotice_ = std::move(file.notice);
     HelpAvailable = helpText_.has_value();
 }
 
@@ -48,7 +51,7 @@ void Engine::startHelp() {
     keys.help = area.param(174);
     keys.list = area.param(177) != area.param(174) ? area.param(177) : 0;
     keys.calculator = area.param(175);
-    helpServices.start(helpText_, keys);
+    helpServices.start(helpText_, keys, helpNotice_);
 }
 
 void Engine::closeHelpFile() {

@@ -47,38 +47,54 @@ void Engine::search() {
     program.setColours(program.PromptColours);
     program.showMessage(SearchingMessage);
     program.setColours(program.NormalColours);
+    const RecordTest test(table.FieldCount, table.SearchCriteria, table.each(&FieldSpec::Length));
     SearchState = searchstate::Searching;
     SearchSteps = 0;
     SearchStep();
     while (SearchState == searchstate::Searching) {
-        testRecord();
+        testRecord(test);
         if (MatchFlag) {
             SearchState = searchstate::Found;
         } else {
             SearchStep();
         }
     }
+    // Whatever ended it, the fields show the record read last, as after any read.
+    laySearchedRecord();
 }
 
 void Engine::SearchStep() {
     const int16_t operation = searchStepOperation(SearchDirection, SearchState, SearchSteps);
     if (SearchState == searchstate::Stopped) return;
-    if (exits.AccessRecordFile(*this, operation) != 0) {
+    if (exits.SearchRecordFile(*this, operation) != 0) {
         SearchState = searchstate::NotFound;
         return;
     }
-    exits.AccessRecordFile(*this, op::CurrentKey);
-    // The records of the key prefix are exhausted once a key no longer begins with it.
-    if (!BrowseOnly && program.request.FoundKey.rfind(program.request.SearchKey, 0) != 0)
+    // The records of the key prefix are exhausted once a key no longer begins with it. Every
+    // key begins with an empty prefix, and a browse has none: its key is not asked for then.
+    if (BrowseOnly || program.request.SearchKey.empty()) return;
+    exits.SearchRecordFile(*this, op::CurrentKey);
+    if (program.request.FoundKey.rfind(program.request.SearchKey, 0) != 0)
         SearchState = searchstate::NotFound;
 }
 
-void Engine::testRecord() {
-    MatchFlag =
-        BrowseOnly || matchesCriteria(table.FieldCount, table.SearchCriteria, table.FieldValues);
+// The record is tested where the step left it; only a candidate is laid over the fields.
+void Engine::testRecord(const RecordTest& test) {
+    MatchFlag = BrowseOnly || test.matches(searchedRecord());
     if (!MatchFlag) return;
+    laySearchedRecord();
     FieldStatus = fieldstatus::Valid;
     if (exits.CandidateFound(*this) == 1) MatchFlag = false;
+}
+
+std::string_view Engine::searchedRecord() {
+    if (const std::string* record = exits.RecordBuffer(*this)) return *record;
+    table.RecordImage(searchedImage_);
+    return searchedImage_;
+}
+
+void Engine::laySearchedRecord() {
+    if (const std::string* record = exits.RecordBuffer(*this)) table.setRecordImage(*record);
 }
 
 void Engine::browse(int searchDirection, bool browseOnly) {

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <variant>
 
 #include "support/escape.h"
 #include "support/files/filesystem.h"
+#include "support/files/wholefile.h"
 
 namespace velmo {
 
@@ -142,12 +142,13 @@ std::string* findTextMember(HandOverArea& area, const std::string& name) {
 
 HandOverArea loadHandOver(const std::string& path) {
     HandOverArea area;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT || !fileSystem().exists(path)) return area;
+    std::string text;
+    if (const int failure = path.empty() ? ENOENT : readWholeFile(path, text)) {
+        if (failure == ENOENT) return area;
         throw HandOverError("The hand-over file " + path +
-                            " cannot be read: " + std::strerror(errno));
+                            " cannot be read: " + failureText(failure));
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -187,9 +188,11 @@ void saveHandOver(const HandOverArea& area, const std::string& path) {
     for (const auto& [key, value] : area.Others) out << key << '=' << escapeText(value) << '\n';
 
     const std::string text = out.str();
+    // The new file is made under a name of its own, anew: whatever stands there goes first.
     const std::string temporary = path + ".new";
     FileSystem& fs = fileSystem();
-    const int fd = fs.open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    fs.unlink(temporary);
+    const int fd = fs.open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
     bool written =
         fd >= 0 && fs.write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     written = fd >= 0 && fs.fsync(fd) == 0 && written;
@@ -199,7 +202,7 @@ void saveHandOver(const HandOverArea& area, const std::string& path) {
         fs.unlink(temporary);
         errno = saved;
         throw HandOverError("The hand-over file " + path +
-                            " cannot be written: " + std::strerror(saved));
+                            " cannot be written: " + failureText(saved));
     }
 }
 

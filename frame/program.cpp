@@ -107,9 +107,10 @@ void Program::nameFileStep(int16_t step, const std::string& fileName) {
     request.DetailCode = 0;
 }
 
-void Program::reportError(int errorNumber) {
+void Program::reportError(int errorNumber, const std::string& cause) {
     ErrorDetails details{errorNumber, request.Status,    request.DetailCode,
-                         Station,     request.Operation, request.FileName};
+                         Station,     request.Operation, request.FileName,
+                         cause};
     showErrorReport(screen(), details, &WorkArray[10001]);
 }
 

@@ -82,8 +82,9 @@ class Program {
     // filestep): the request block names the step and the file, so that an error report of its
     // failure shows them.
     void nameFileStep(int16_t step, const std::string& fileName);
-    // The support module's error report for an error, with the request block's details.
-    void reportError(int errorNumber);
+    // The support module's error report for an error, with the request block's details and,
+    // when given, the words that say more of it (who holds a file).
+    void reportError(int errorNumber, const std::string& cause = {});
 };
 
 }  // namespace velmo

@@ -20,10 +20,18 @@ class ProgramError : public std::runtime_error {
     explicit ProgramError(int number, const std::string& what = {})
         : std::runtime_error(what.empty() ? "error " + std::to_string(number) : what),
           number_(number) {}
+    // An error of a file that the program reaches without the request block: the trap's report
+    // names that file.
+    ProgramError(int number, const std::string& what, std::string file)
+        : ProgramError(number, what) {
+        file_ = std::move(file);
+    }
     int number() const { return number_; }
+    const std::string& file() const { return file_; }
 
   private:
     int number_;
+    std::string file_;
 };
 
 // A failure that the operator was shown and answered where it arose (a printer failure given

@@ -7,6 +7,8 @@
 #include "frame/indexdefinition.h"
 #include "frame/sharedfiles.h"
 #include "support/files/filenumbers.h"
+#include "support/records/pairhold.h"
+#include "support/records/recorderror.h"
 #include "support/records/recordservice.h"
 
 namespace velmo {
@@ -56,14 +58,13 @@ bool RecordFileLayer::skipped(const FileSlot& slot) const {
     return false;
 }
 
-int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
+bool RecordFileLayer::prepare(FileSlot& slot, int16_t operation) {
     FileRequest& request = program_.request;
     request.Operation = operation;
     if (skipped(slot)) {
         request.Status = 0;
-        return 0;
+        return false;
     }
-
     // The name and the data path are most often those of the last request: compared, not copied.
     if (request.FileName != slot.file.name) request.FileName = slot.file.name;
     request.StateHandle = slot.StateHandle;
@@ -73,11 +74,18 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
     if (context_.dataPath != program_.area.DataPath) context_.dataPath = program_.area.DataPath;
     context_.indexDefinition = &program_.area.IndexDefinitionBlock;
     context_.fileNumbers = &program_.area.FileOpen;
+    return true;
+}
+
+int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
+    if (!prepare(slot, operation)) return 0;
+    FileRequest& request = program_.request;
     if (operation == op::OpenAndBuild)
         performCreating(slot);
     else
         RecordService::get().perform(request, context_);
-    if (request.ErrorNumber != 0) throw ProgramError(request.ErrorNumber);
+    if (request.ErrorNumber != 0)
+        throw ProgramError(request.ErrorNumber, RecordService::get().lastErrorText());
     if (operation == op::CurrentKey) request.FoundKey = request.RecordKey;
 
     slot.StateHandle = request.StateHandle;
@@ -98,6 +106,32 @@ int16_t RecordFileLayer::perform(FileSlot& slot, int16_t operation) {
                  notAssigned ? files::NotAssignedText : slot.file.failedLookupText);
     }
     if (slot.isOpen()) request.CurrentRecord = &slot.record();
+    return request.Status;
+}
+
+int16_t RecordFileLayer::performWith(FileSlot& slot, int16_t operation, FileSlot& companion,
+                                     const std::vector<std::string>& records) {
+    if (!prepare(slot, operation)) return 0;
+    FileRequest& request = program_.request;
+    RecordRequest along;
+    along.FileName = companion.file.name;
+    along.StateHandle = companion.StateHandle;
+    along.OpenHandle = companion.OpenHandle;
+    along.NetworkMode = program_.NetworkMode;
+    RecordService::get().performWith(request, along, records);
+    companion.StateHandle = along.StateHandle;
+    companion.OpenHandle = along.OpenHandle;
+    if (along.ErrorNumber != 0) {
+        request.FileName = companion.file.name;
+        request.Operation = op::Add;
+        request.DetailCode = along.DetailCode;
+        throw ProgramError(along.ErrorNumber, RecordService::get().lastErrorText());
+    }
+    if (request.ErrorNumber != 0)
+        throw ProgramError(request.ErrorNumber, RecordService::get().lastErrorText());
+    slot.StateHandle = request.StateHandle;
+    slot.OpenHandle = request.OpenHandle;
+    request.CurrentRecord = &slot.record();
     return request.Status;
 }
 
@@ -145,6 +179,17 @@ void RecordFileLayer::buildIndexDefinition(FileSlot& indexControl, const std::st
     const auto definition = velmo::buildIndexDefinition(indexControl.record());
     if (!definition) throw ProgramError(error::IndexDefinition, "bad VEIDX entry for " + fileName);
     program_.area.IndexDefinitionBlock = *definition;
+}
+
+bool RecordFileLayer::holdPair(const std::string& name, const std::string& note,
+                               std::string& heldBy) {
+    try {
+        return velmo::holdPair(program_.dataFile(name), program_.area.ProgramName, note, heldBy);
+    } catch (const RecordError& failure) {
+        program_.nameFileStep(op::Open, name);
+        program_.request.DetailCode = static_cast<int16_t>(failure.detail());
+        throw ProgramError(failure.errorNumber(), failure.what());
+    }
 }
 
 int RecordFileLayer::takeFileNumber() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/program.h"
 #include "frame/records.h"
@@ -53,6 +54,12 @@ class RecordFileLayer {
     // block (KeyNumber as the caller set it) and gives back the Status. A failure the program
     // cannot handle raises its error number.
     int16_t perform(FileSlot& slot, int16_t operation);
+    // The same for an add (2), rewrite (3) or delete (4), with the records that `companion`'s
+    // open file takes of it in the same step: both files are written or neither (see
+    // RecordService::performWith). A failure of the companion's part raises its error with
+    // the companion's name and operation 2 in the request block.
+    int16_t performWith(FileSlot& slot, int16_t operation, FileSlot& companion,
+                        const std::vector<std::string>& records);
 
     // Asks that the slot's file groups its writes from its next open (see
     // RecordService::requestGroupedWrites): for a whole-file pass that may run again.
@@ -65,12 +72,20 @@ class RecordFileLayer {
     // (VEIDX must be open); error 244 when it cannot be built, the previous definition kept.
     void buildIndexDefinition(FileSlot& indexControl, const std::string& fileName);
 
+    // Holds the file pair NAME against the writes of every other station for the program (see
+    // holdPair); false, with the holder in heldBy, while another run holds it. A file that
+    // cannot be opened raises its error, with the file named.
+    bool holdPair(const std::string& name, const std::string& note, std::string& heldBy);
+
     // A free file number for a file the program opens itself (error 246 when none).
     int takeFileNumber();
     void releaseFileNumber(int number);
 
   private:
     bool skipped(const FileSlot& slot) const;
+    // The request block for an operation on the slot's file; false when the file is skipped
+    // (Status 0, nothing to do).
+    bool prepare(FileSlot& slot, int16_t operation);
     void performCreating(const FileSlot& slot);
     void checkLayout(FileSlot& slot);
     Program& program_;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "frame/holdwaitnotice.h"
 #include "frame/startup.h"
 #include "support/files/filesystem.h"
 #include "support/printer/printer.h"
@@ -68,6 +69,8 @@ void startProgram(Program& program, const std::string& name) {
     Console& console = Console::get();
     const char* chain = std::getenv("VELMO_CHAIN");
     if (chain && std::string(chain) == "stop") {
+        // The holds end with this process, and their notes with them.
+        releaseHeldPairs();
         console.handOver();
         std::cout << "next: " << name << std::endl;
         std::exit(0);
@@ -100,6 +103,7 @@ std::string takePrintedNotice(Program& program) {
 }
 
 void endProgram(int status) {
+    releaseHeldPairs();
     Console::get().shutdown();
     std::exit(status);
 }
@@ -148,7 +152,12 @@ void errorTrap(Program& program, const ProgramHooks& hooks, const ProgramError& 
             // The printer step itself failed: the error report below still names the first error.
         }
     }
-    if (!dynamic_cast<const AnsweredError*>(&failure)) program.reportError(failure.number());
+    if (!failure.file().empty()) program.request.FileName = failure.file();
+    // A file held by another station's run: the report names the holder, which the error's
+    // words give.
+    if (!dynamic_cast<const AnsweredError*>(&failure))
+        program.reportError(failure.number(),
+                            failure.number() == HeldFileError ? failure.what() : std::string());
     exitStep(program, hooks);
 }
 
@@ -191,6 +200,7 @@ int runProgram(const ProgramHooks& hooks) {
     Console::get().setBeforeWaiting([] {
         if (const int16_t failure = RecordService::get().endGroups()) throw ProgramError(failure);
     });
+    showHoldWaits(program);
     setEarlyValues(program);
 
     try {

@@ -1,7 +1,9 @@
 // KVXCOPY2: the product's file copy, as far as the posting needs it. It reads the copy
 // instruction file of the station, copies each source file of the data folder to its
 // destination (a whole copy under a temporary name, synced, then renamed), leaves CopyStatus 0
-// only when every copy succeeded, and starts NextProgram.
+// only when every copy succeeded, and starts NextProgram. A destination that a run on another
+// station holds (a posting at work on its copy of the master) is not replaced.
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +16,7 @@
 #include "support/files/replacejournal.h"
 #include "support/files/wholefile.h"
 #include "support/records/datafile.h"
+#include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
 #include "support/services/frameservices.h"
 
@@ -48,6 +51,21 @@ class Copy {
         if (readWholeFile(program_.dataFile(name), text) != 0) return false;
         const auto instructions = readCopyInstructions(text);
         if (!instructions || instructions->empty()) return false;
+
+        // The destination pairs are held from before the copy to after the renames. A link
+        // where a destination belongs is no pair that a run could hold: the copy replaces it.
+        std::map<std::string, std::unique_ptr<ScopedPairHold>> held;
+        for (const CopyInstruction& line : *instructions) {
+            const std::string base = baseOf(line.destination);
+            if (held.count(base)) continue;
+            try {
+                held.emplace(base, std::make_unique<ScopedPairHold>(
+                                       program_.dataFile(base),
+                                       "a copy on station " + program_.stationSuffix()));
+            } catch (const RecordError& failure) {
+                if (failure.errorNumber() != dosErrorFromErrno(ELOOP)) return false;
+            }
+        }
 
         // Each source pair is copied under its shared lock, so that no station writes it
         // half-way through, and only once its database has no journal left.

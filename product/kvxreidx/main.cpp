@@ -2,13 +2,11 @@
 // request file named by ReindexRequestName in the data folder (one file base name a line),
 // rebuilds the index of each listed file from its data file and its VEIDX definition, and
 // starts NextProgram. It deletes nothing; the caller removes the request file.
-#include <cctype>
-#include <sstream>
-
 #include "frame/copyinstructions.h"
 #include "frame/programusage.h"
 #include "frame/rebuild.h"
 #include "frame/recordfile.h"
+#include "frame/reindexrequest.h"
 #include "frame/run.h"
 #include "support/files/filesystem.h"
 #include "support/files/wholefile.h"
@@ -18,9 +16,8 @@ using namespace velmo;
 
 namespace {
 
-// The names of the request: one base name a line (letters and digits, at most eight), blanks
-// around it and empty lines ignored. Error 53 for a missing file; error 230 for a line that is
-// not a base name, so that no file outside the data folder is ever touched.
+// The names of the request. Error 53 for a missing file or a request name that is not a plain
+// file name of the data folder.
 std::vector<std::string> requestedFiles(Program& program) {
     const std::string& name = program.area.ReindexRequestName;
     program.request.FileName = name.substr(0, 8);
@@ -28,17 +25,7 @@ std::vector<std::string> requestedFiles(Program& program) {
     std::string text;
     if (const int failure = readWholeFile(program.dataFile(name), text))
         throw ProgramError(dosErrorFromErrno(failure), "cannot read " + name);
-    std::vector<std::string> names;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos) continue;
-        const std::string base = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-        if (!isProgramName(base)) throw ProgramError(230, "not a file base name: " + base);
-        names.push_back(base);
-    }
-    return names;
+    return readReindexRequest(text);
 }
 
 void reindex(Program& program) {

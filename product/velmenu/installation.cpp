@@ -161,25 +161,6 @@ void take(Installation& result, const Line& line) {
     }
 }
 
-// A text value as the system's code page 437 bytes. The file is read as UTF-8; a value that is not
-// well-formed UTF-8 is taken as code page 437 bytes already (a file written on the old system),
-// as it stands. Nullopt names the first character the code page does not have.
-std::optional<std::string> inCodePage(const std::string& value, char32_t& missing) {
-    std::string bytes;
-    bytes.reserve(value.size());
-    for (size_t position = 0; position < value.size();) {
-        const auto character = decodeUtf8(value, position);
-        if (!character) return value;
-        const auto byte = unicodeToCp437(*character);
-        if (!byte) {
-            missing = *character;
-            return std::nullopt;
-        }
-        bytes += static_cast<char>(*byte);
-    }
-    return bytes;
-}
-
 // The folder and the printer are names of this machine's file system and commands, in its own
 // characters: they are taken as written.
 bool namesAFile(const std::string& key) {
@@ -264,13 +245,14 @@ Installation readInstallation(const std::string& path) {
         std::string value;
         const std::string key = trim(content.substr(0, equals));
         const std::string written = trim(content.substr(equals + 1));
+        // A value is read as UTF-8, or taken as code page 437 bytes when it is not UTF-8.
         char32_t missing = 0;
-        const auto bytes = namesAFile(key) ? written : inCodePage(written, missing);
-        if (!bytes) {
+        const std::string bytes = namesAFile(key) ? written : textInCodePage(written, &missing);
+        if (missing != 0) {
             Line{path, number, key, ""}.refuse("the character " + codePointName(missing) +
                                                " is not in code page 437");
         }
-        if (!unescapeText(*bytes, value)) {
+        if (!unescapeText(bytes, value)) {
             Line{path, number, key, ""}.refuse("a \\x escape is not two hexadecimal digits");
         }
         take(result, Line{path, number, key, value});

@@ -1,41 +1,18 @@
-// Writing the audit trail after each change of the master.
+// Writing the audit trail with each change of the master.
 #include "programs/hxehour/audittrail.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
+#include "frame/expectedlayout.h"
+#include "frame/rebuild.h"
 #include "support/clock.h"
 #include "support/files/filesystem.h"
+#include "support/records/recorderror.h"
+#include "support/records/reindex.h"
 
 namespace velmo {
-
-namespace {
-
-bool writesTrail(int16_t operation) {
-    return operation == op::Add || operation == op::Rewrite || operation == op::Delete;
-}
-
-std::string masterKey(const std::string& record) {
-    return record.substr(0, TimeHistoryRecord::Key.width);
-}
-
-// The caller's operation code and key number, given back when the trail's work is done.
-class KeptRequest {
-  public:
-    explicit KeptRequest(FileRequest& request)
-        : request_(request), operation_(request.Operation), keyNumber_(request.KeyNumber) {}
-    ~KeptRequest() {
-        request_.Operation = operation_;
-        request_.KeyNumber = keyNumber_;
-    }
-
-  private:
-    FileRequest& request_;
-    int16_t operation_, keyNumber_;
-};
-
-}  // namespace
 
 AuditTrail::AuditTrail(Program& program, RecordFileLayer& layer, FileSlot& master,
                        FileSlot& indexControl)
@@ -44,7 +21,6 @@ AuditTrail::AuditTrail(Program& program, RecordFileLayer& layer, FileSlot& maste
       master_(master),
       indexControl_(indexControl),
       trail_(files::THDAUDT),
-      note_(program.area.DataPath, program.stationSuffix()),
       keptImage_(TimeHistoryRecord::Length, ' ') {}
 
 // The trail is built when THDAUDT.DAT is not found (any other failure is the open's to
@@ -59,100 +35,85 @@ bool AuditTrail::missing() const {
     return empty && !fileSystem().exists(base + ".IDX");
 }
 
+namespace {
+
+// The trail refuses no entry: records of one moment, alike or not, are all taken, in the order
+// they were written, whatever the VEIDX entry says of the first key.
+IndexDefinition withEqualFirstKeys(KeyDefinition keys) {
+    keys.flag = 0;
+    return *writeIndexDefinition(keys);
+}
+
+}  // namespace
+
 void AuditTrail::open() {
     program_.request.KeyNumber = 0;
     if (missing()) {
         layer_.buildIndexDefinition(indexControl_, files::THDAUDT.name);
+        IndexDefinition& block = program_.area.IndexDefinitionBlock;
+        block = withEqualFirstKeys(*readIndexDefinition(block));
         layer_.perform(trail_, op::OpenAndBuild);
     } else {
+        giveItsKeys();
         layer_.perform(trail_, op::Open);
     }
     program_.request.Operation = op::Open;
-    if (!trail_.isOpen()) return;
-    note_.open([this](const PendingTrail& left) { finishLeftOver(left); });
+}
+
+// A trail whose index would refuse an entry alike another of its minute (built before the
+// trail's first key took equal keys), or whose keys are not those of its VEIDX entry, gets its
+// index rebuilt with the trail's keys: its records stay as they lie, none is lost. An index that
+// cannot be read is left for the open to report.
+void AuditTrail::giveItsKeys() {
+    const std::string base = program_.dataFile(files::THDAUDT.name);
+    IndexDefinition stored{};
+    KeyDefinition built;
+    try {
+        built = storedDefinition(base, stored);
+    } catch (const RecordError&) {
+        return;
+    }
+    const std::optional<KeyDefinition> entry =
+        expectedLayout(program_.area.DataPath, files::THDAUDT.name, &program_.area.FileOpen);
+    const KeyDefinition& keys = entry ? *entry : built;
+    if (built.equalFirstKeys && sameLayout(built, keys)) return;
+    program_.area.IndexDefinitionBlock = withEqualFirstKeys(keys);
+    rebuildFromData(program_, files::THDAUDT.name);
 }
 
 void AuditTrail::close() {
-    note_.close();
     program_.request.KeyNumber = 0;
     layer_.perform(trail_, op::Close);
 }
 
-int16_t AuditTrail::recorded(int16_t operation, const std::function<int16_t()>& write) {
-    if (!writesTrail(operation) || !trail_.isOpen()) return write();
-    // The note is durable before the master changes; a change that fails leaves no trail.
-    const PendingTrail pending = pendingFor(operation);
-    note_.write(pending);
-    const int16_t status = write();
-    if (status == 0) {
-        add(pending.records);
-        if (operation == op::Delete) master_.record().assign(master_.record().size(), ' ');
-    }
-    note_.clear();
+int16_t AuditTrail::recorded(int16_t operation) {
+    program_.request.KeyNumber = 0;
+    if (!trail_.isOpen()) return layer_.perform(master_, operation);
+    const int16_t status = layer_.performWith(master_, operation, trail_, recordsOf(operation));
+    if (status == 0 && operation == op::Delete)
+        master_.record().assign(master_.record().size(), ' ');
     return status;
 }
 
-// The records of the operation as they will stand once the master reports it done. The master
-// buffer holds the record to be added or written; a delete writes the kept image.
-PendingTrail AuditTrail::pendingFor(int16_t operation) {
+// The master buffer holds the record to be added or written; a change and a delete write the
+// kept image as the record before.
+std::vector<std::string> AuditTrail::recordsOf(int16_t operation) const {
     const EntryMoment moment = now();
-    const std::string current = master_.record();
-    PendingTrail pending;
     switch (operation) {
         case op::Add:
-            pending.records = {auditRecord(current, action::Added, moment)};
-            break;
+            return {auditRecord(master_.record(), action::Added, moment)};
         case op::Rewrite:
-            pending.records = {auditRecord(keptImage_, action::Changed, moment),
-                               auditRecord(current, action::To, moment)};
-            break;
+            return {auditRecord(keptImage_, action::Changed, moment),
+                    auditRecord(master_.record(), action::To, moment)};
         default:
-            pending.records = {auditRecord(keptImage_, action::Deleted, moment)};
-            pending.present = false;
-            pending.key = masterKey(keptImage_);
-            return pending;
+            return {auditRecord(keptImage_, action::Deleted, moment)};
     }
-    pending.key = masterKey(current);
-    pending.image = current;
-    return pending;
 }
 
 // The date of the program's start with the time of the writing.
 EntryMoment AuditTrail::now() const {
     const DateTime time = clockNow();
     return {program_.TodayMonth, program_.TodayDay, program_.TodayYear, time.hour, time.minute};
-}
-
-// Whether the master holds what the change left: the changed record, or no record after a
-// delete. The master buffer is given back as it was.
-bool AuditTrail::masterShows(const PendingTrail& pending) {
-    KeptRequest kept(program_.request);
-    const std::string buffer = master_.record();
-    program_.request.KeyNumber = 0;
-    master_.set(TimeHistoryRecord::Key, pending.key);
-    const bool found = layer_.perform(master_, op::Find) == 0;
-    const bool shows = pending.present ? found && master_.record() == pending.image : !found;
-    master_.record() = buffer;
-    return shows;
-}
-
-// A change that a program of this station did not live to finish: its records are written if
-// the master shows the change. Writing them again is harmless: the trail's key (the moment and
-// the whole image) refuses a record that is there already.
-void AuditTrail::finishLeftOver(const PendingTrail& left) {
-    if (masterShows(left)) add(left.records);
-}
-
-// Each record is added with the status unexamined: a record the trail refuses is lost, as the
-// trail has always done it.
-void AuditTrail::add(const std::vector<std::string>& records) {
-    KeptRequest kept(program_.request);
-    program_.request.KeyNumber = 0;
-    for (const std::string& record : records) {
-        trail_.record() = record;
-        trail_.record().resize(AuditRecord::Length, ' ');
-        (void)layer_.perform(trail_, op::Add);
-    }
 }
 
 }  // namespace velmo

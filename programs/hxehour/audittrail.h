@@ -1,16 +1,15 @@
 // The audit trail of the maintenance program: every add, change and delete that THMASTER
-// reported done is written to THDAUDT ("ADDED"; "CHANGED" with the record before and "TO"
-// with the record after; "DELETED"). The trail is written only after the master change, and
-// a change is never without its records: see AuditNote for the one moment between the two.
+// reports done is written to THDAUDT ("ADDED"; "CHANGED" with the record before and "TO" with
+// the record after; "DELETED"). The trail's records are written in the same step as the change
+// of the master (see RecordFileLayer::performWith): whatever happens, a change is in the master
+// with its records in the trail, or neither is.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/recordfile.h"
-#include "programs/hxehour/auditnote.h"
 #include "programs/hxehour/auditrecord.h"
 
 namespace velmo {
@@ -24,35 +23,33 @@ class AuditTrail {
     FileSlot& slot() { return trail_; }
 
     // OpenAuditTrail: opens THDAUDT, building it from its VEIDX entry when THDAUDT.DAT is
-    // missing (error 244 without the entry), and finishes the trail of a change that a
-    // program of this station left unfinished.
+    // missing (error 244 without the entry). Records of one moment, alike or not, may share the
+    // trail's first key; a trail built otherwise gets its index rebuilt so.
     void open();
     // CloseAuditTrail.
     void close();
 
-    // KeptImage: the record as it was found or as a change began, the "before" of the trail.
+    // KeptImage: the record as the master last gave it, the "before" of the trail.
     void keep(const std::string& masterRecord) { keptImage_ = masterRecord; }
     const std::string& keptImage() const { return keptImage_; }
 
-    // Performs an add (2), rewrite (3) or delete (4) of the master through `write`, which
-    // answers its status, and writes the operation's trail records when it is 0 (WriteAudit).
-    // After a delete the master record buffer is blank.
-    int16_t recorded(int16_t operation, const std::function<int16_t()>& write);
+    // Performs an add (2), rewrite (3) or delete (4) of the master, whose buffer holds the
+    // record to be added or written, with the operation's trail records (WriteAudit); gives
+    // the master's status. After a delete the master record buffer is blank.
+    int16_t recorded(int16_t operation);
 
   private:
     bool missing() const;
-    PendingTrail pendingFor(int16_t operation);
+    void giveItsKeys();
+    // The operation's records as they stand once the master reports it done.
+    std::vector<std::string> recordsOf(int16_t operation) const;
     EntryMoment now() const;
-    bool masterShows(const PendingTrail& pending);
-    void finishLeftOver(const PendingTrail& left);
-    void add(const std::vector<std::string>& records);
 
     Program& program_;
     RecordFileLayer& layer_;
     FileSlot& master_;
     FileSlot& indexControl_;
     FileSlot trail_;
-    AuditNote note_;
     std::string keptImage_;
 };
 

@@ -19,7 +19,31 @@ bool allBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
+// A code that the master file can keep: the master's verification removes a record with a
+// character outside 32..126 (such as é, ü or ñ) as damaged.
+bool keptByTheMaster(const std::string& code) {
+    return std::all_of(code.begin(), code.end(), [](char c) { return c >= 32 && c <= 126; });
+}
+
 }  // namespace
+
+// A code that is not on file is described so, and accepted; a client or employee code that the
+// master cannot keep is refused with the bell, with nothing beside it.
+int16_t TimeHistoryExits::afterField(Engine& engine, int i) {
+    if ((i == field::Client || i == field::Employee) &&
+        !keptByTheMaster(engine.table.FieldValues[i])) {
+        clearDescription(engine.table.Fields[i]);
+        return fieldstatus::NotValid;
+    }
+    DescribeField(engine, i);
+    return fieldstatus::Valid;
+}
+
+void TimeHistoryExits::clearDescription(const FieldSpec& spec) {
+    const int column = spec.Column + spec.Length + 1;
+    program_.screen().write(spec.Row, column,
+                            std::string(static_cast<std::size_t>(LastColumn - column + 1), ' '));
+}
 
 // Written one column after the field, in the current colours: the name of the code's record,
 // or the "not found" text that the file routine left in the name field (FieldStatus 1).
@@ -29,15 +53,14 @@ int16_t TimeHistoryExits::DescribeField(Engine& engine, int i) {
     const FieldSpec& spec = engine.table.Fields[i];
     const int column = spec.Column + spec.Length + 1;
     const int room = LastColumn - column + 1;
-    Screen& screen = program_.screen();
     if (allBlank(engine.table.FieldValues[i])) {
-        screen.write(spec.Row, column, std::string(static_cast<std::size_t>(room), ' '));
+        clearDescription(spec);
         return 0;
     }
     int16_t notFound = 0;
     std::string text = describe(engine, i, notFound);
     if (text.size() > static_cast<std::size_t>(room)) text.resize(static_cast<std::size_t>(room));
-    screen.write(spec.Row, column, text);
+    program_.screen().write(spec.Row, column, text);
     engine.FieldStatus = notFound;
     return notFound;
 }

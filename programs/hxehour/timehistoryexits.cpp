@@ -32,6 +32,22 @@ std::string searchKeyImage(const FieldTable& table, std::string record) {
     return record;
 }
 
+// The operations that give a record of the master.
+bool readsRecord(int16_t operation) {
+    switch (operation) {
+        case op::Find:
+        case op::Next:
+        case op::Previous:
+        case op::FindFrom:
+        case op::First:
+        case op::Last:
+        case op::ReturnToPosition:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 TimeHistoryExits::TimeHistoryExits(Program& program)
@@ -81,35 +97,21 @@ void TimeHistoryExits::CloseFiles(Engine&) {
     (void)requestFileRoom(0);
 }
 
-// A code that is not on file is described so, and accepted.
+// Leaving a field in Add or Change: its description, and the answer to its value.
 int16_t TimeHistoryExits::AfterFieldAdd(Engine& engine, int field, const std::string&) {
-    DescribeField(engine, field);
-    return 0;
+    return afterField(engine, field);
 }
 
 int16_t TimeHistoryExits::AfterFieldChange(Engine& engine, int field, const std::string&) {
-    DescribeField(engine, field);
-    return 0;
-}
-
-int16_t TimeHistoryExits::CandidateFound(Engine& engine) {
-    trail_.keep(recordImage(engine, false));
-    return 0;
-}
-
-int16_t TimeHistoryExits::BeforeChange(Engine& engine) {
-    trail_.keep(recordImage(engine, false));
-    return 0;
-}
-
-// A record reached by browsing was never a search's candidate: the one on the screen is kept.
-int16_t TimeHistoryExits::BeforeDelete(Engine& engine) {
-    trail_.keep(recordImage(engine, false));
-    return 0;
+    return afterField(engine, field);
 }
 
 // The master's record buffer takes the fields before the operation and gives them back after
-// it, so that the fields stand over the record as the screen's record buffer.
+// it, so that the fields stand over the record as the screen's record buffer. Every record the
+// master gives is kept as the "before" of the trail: a change or delete is written only over
+// the record this program read last (another station's change since is refused), and so that
+// record, found, browsed to, or read again after another station's change, is what the change
+// replaces.
 int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
     const auto code = static_cast<int16_t>(operation);
     program_.request.KeyNumber = 0;
@@ -117,8 +119,25 @@ int16_t TimeHistoryExits::AccessRecordFile(Engine& engine, int operation) {
         master_.record() = searchKeyImage(engine.table, recordImage(engine, false));
     else if (master_.isOpen() && code != op::Open && code != op::Close)
         layFieldsOverMaster(engine, code == op::Add);
-    const int16_t status = trail_.recorded(code, [&] { return layer_.perform(master_, code); });
+    const bool written = code == op::Add || code == op::Rewrite || code == op::Delete;
+    const int16_t status = written ? trail_.recorded(code) : layer_.perform(master_, code);
+    if (status == 0 && readsRecord(code)) trail_.keep(master_.record());
     if (master_.isOpen()) engine.table.setRecordImage(master_.record());
+    return status;
+}
+
+const std::string* TimeHistoryExits::RecordBuffer(const Engine&) const {
+    return master_.isOpen() ? &master_.record() : nullptr;
+}
+
+// A search's reads leave the fields as they stand: the engine tests each record in the master's
+// buffer. Its first step alone takes the key it starts from from the fields.
+int16_t TimeHistoryExits::SearchRecordFile(Engine& engine, int operation) {
+    const auto code = static_cast<int16_t>(operation);
+    if (code == op::FindFrom) return AccessRecordFile(engine, operation);
+    program_.request.KeyNumber = 0;
+    const int16_t status = layer_.perform(master_, code);
+    if (status == 0 && readsRecord(code)) trail_.keep(master_.record());
     return status;
 }
 

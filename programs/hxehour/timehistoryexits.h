@@ -21,10 +21,9 @@ class TimeHistoryExits : public EntryExits {
     void CloseFiles(Engine& engine) override;
     int16_t AfterFieldAdd(Engine& engine, int field, const std::string& oldValue) override;
     int16_t AfterFieldChange(Engine& engine, int field, const std::string& oldValue) override;
-    int16_t CandidateFound(Engine& engine) override;
-    int16_t BeforeChange(Engine& engine) override;
-    int16_t BeforeDelete(Engine& engine) override;
     int16_t AccessRecordFile(Engine& engine, int operation) override;
+    const std::string* RecordBuffer(const Engine& engine) const override;
+    int16_t SearchRecordFile(Engine& engine, int operation) override;
     void PrepareLookUp(Engine& engine, int field) override;
     int16_t DescribeField(Engine& engine, int field) override;
 
@@ -38,6 +37,9 @@ class TimeHistoryExits : public EntryExits {
     std::string recordImage(const Engine& engine, bool newRecord) const;
     // The same into the master's record buffer, in place: before every operation on the master.
     void layFieldsOverMaster(const Engine& engine, bool newRecord);
+    // Leaving a field: its description, and the answer to its value (see descriptions.cpp).
+    int16_t afterField(Engine& engine, int field);
+    void clearDescription(const FieldSpec& spec);
     std::string describe(const Engine& engine, int field, int16_t& notFound);
     std::string nameFrom(FileSlot& file, Field nameField, int16_t& notFound);
 

@@ -11,6 +11,7 @@
 #include "support/clock.h"
 #include "support/files/filesystem.h"
 #include "support/files/replacejournal.h"
+#include "support/files/wholefile.h"
 #include "support/records/pairhold.h"
 #include "support/records/recordservice.h"
 #include "support/services/frameservices.h"
@@ -53,8 +54,10 @@ void Posting::run() {
             passHeldPairsOn();
             startProgram(program_, "KVXCOPY2");
         }
-    } else if (area.CopyStatus == 0 && !holdFiles()) {
+    } else if (area.CopyStatus == 0 && !holdFiles(SecondStartFiles)) {
         refuse();
+        area.CopyStatus = 1;
+    } else if (area.CopyStatus == 0 && !copyStillServes()) {
         area.CopyStatus = 1;
     } else if (area.CopyStatus == 0) {
         // The copy is taken once: should this start die, the next one does not trust a new
@@ -75,21 +78,15 @@ void Posting::run() {
     area.CopyMode.clear();
 }
 
-namespace {
-
-// What a posting replaces or rewrites as it completes.
-const char* const HeldFiles[] = {"THMASTER", "PBTRINT", "THRUNCTL"};
-
-}  // namespace
-
 // The master, the interface and the run-control file are held against every other writer from
-// the go-ahead to the end of the run, the copy program's part included. False, with the reason
-// kept for the operator, when another station's run holds one of them.
-bool Posting::holdFiles() {
+// the go-ahead to the end of the run, the copy program's part included; the second start holds
+// the copy of the master as well, so that no other copy is put in its place. False, with the
+// reason kept for the operator, when another station's run holds one of them.
+bool Posting::holdFiles(const std::vector<const char*>& names) {
     const std::string note = "a posting on station " + program_.stationSuffix();
-    for (const char* name : HeldFiles) {
+    for (const char* name : names) {
         std::string heldBy;
-        if (!holdPair(program_.dataFile(name), program_.area.ProgramName, note, heldBy)) {
+        if (!layer_.holdPair(name, note, heldBy)) {
             releaseHeldPairs();
             refusal_ = std::string(name) + " is held by " + heldBy + ": try again later.";
             return false;
@@ -104,6 +101,32 @@ void Posting::refuse() {
     program_.bell();
     showCentredMessage(program_.screen(), 8, refusal_);
     report(Unsuccessful);
+}
+
+// A start that follows the copy program, run step by step, may find that much happened since
+// the first start: the copy is posted only while the interface still holds transactions
+// (another station's posting empties it) and while the copy is the master as it stands now, data
+// and index byte for byte (a write, a zeroing or another posting since the copy would be lost).
+// Otherwise the reason is shown and nothing is changed.
+bool Posting::copyStillServes() {
+    if (!interfaceHoldsTransactions()) return false;
+    if (copyIsTheMaster()) return true;
+    refusal_ = "THMASTER has changed since it was copied: nothing was posted; post again.";
+    refuse();
+    return false;
+}
+
+// Read while this program holds both pairs and has neither open (the index files are read as
+// plain files only by a process without a database connection to them).
+bool Posting::copyIsTheMaster() {
+    for (const char* extension : {".DAT", ".IDX"}) {
+        std::string master, copy;
+        if (readWholeFile(program_.dataFile("THMASTER" + std::string(extension)), master) != 0 ||
+            readWholeFile(program_.dataFile("THMSTNEW" + std::string(extension)), copy) != 0 ||
+            master != copy)
+            return false;
+    }
+    return true;
 }
 
 void Posting::report(int message) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/recordfile.h"
 #include "programs/hxfxfer/billingperiod.h"
@@ -12,6 +13,14 @@
 namespace velmo {
 
 class ProgressDisplay;
+
+namespace posting {
+// What a posting holds against the other stations: the files it replaces or rewrites as it
+// completes, and in the second start also the copy of the master that it posts into.
+inline const std::vector<const char*> FirstStartFiles{"THMASTER", "PBTRINT", "THRUNCTL"};
+inline const std::vector<const char*> SecondStartFiles{"THMASTER", "PBTRINT", "THRUNCTL",
+                                                       "THMSTNEW"};
+}  // namespace posting
 
 class Posting {
   public:
@@ -30,6 +39,8 @@ class Posting {
     bool billingPeriodHolds();
     void prepareNewMaster();
     // Second start.
+    bool copyStillServes();
+    bool copyIsTheMaster();
     bool monthReset();
     // Both.
     void postAndComplete();
@@ -40,7 +51,7 @@ class Posting {
     void buildNewRunControl();
     void discardNewMaster();
     // Both starts.
-    bool holdFiles();
+    bool holdFiles(const std::vector<const char*>& names);
     void refuse();
 
     void openInterface();

@@ -23,7 +23,7 @@ bool Posting::preconditionsHold() {
     program_.screen().locate(12, 1);
     program_.showMessage(Messages[Checking]);
 
-    if (!abort_ && !holdFiles()) {
+    if (!abort_ && !holdFiles(FirstStartFiles)) {
         refuse();
         abort_ = true;
     }

@@ -1,11 +1,12 @@
 // The audit trail THDAUDT as the list reads it: THDAUDT.DAT taken directly as a file of
-// 81-character records, and the purge that deletes the trail once its list has printed.
+// 81-character records, and the purge that empties the trail once its list has printed.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
-#include "support/files/filenumbers.h"
+#include "frame/program.h"
 
 namespace velmo::journal {
 
@@ -26,8 +27,10 @@ class AuditTrail {
     const std::string& indexName() const { return indexName_; }
 
     // Opens THDAUDT.DAT for reading; 0 or the system's error number. A trail that does not
-    // exist opens as an empty one, and nothing is created for it.
-    [[nodiscard]] int open();
+    // exist opens as an empty one, and nothing is created for it. What a program that died
+    // left half done in the trail (a change's records, a purge) is finished first, so that the
+    // data file holds every entry made.
+    [[nodiscard]] int open(FileNumberTable& numbers);
     // The length of the data file as it was opened, and its number of whole records.
     long length() const { return length_; }
     long recordCount() const { return length_ / AuditRecordLength; }
@@ -38,22 +41,28 @@ class AuditTrail {
 
     // What the purge did.
     struct Purged {
-        bool deleted = false;  // the pair is gone
-        long kept = 0;         // records that the list did not print, left in the trail
-        std::string heldBy;    // not empty: another station's run holds the trail; nothing done
+        bool done = false;   // the trail holds no entry that the list printed
+        long kept = 0;       // entries that the list did not print, left in the trail
+        std::string heldBy;  // not empty: another station's run holds the trail; nothing done
+        int failure = 0;     // not 0: the error that kept the trail as it was
     };
-    // Deletes the trail (THDAUDT.DAT, then THDAUDT.IDX; a failure of either is passed over),
-    // holding it meanwhile against every other station's write. Records that the list did not
-    // print (written by another station meanwhile) stay: the listed ones are then deleted one
-    // by one through the record service and the rest of the pair is kept.
-    Purged purge(const ListedRecords& listed, const std::string& note, FileNumberTable& numbers);
+    // Empties the trail of the entries the list printed, holding it meanwhile against every
+    // other station's write. The entries that the list did not print (written by another
+    // station meanwhile) stay, in the order they were written. All or nothing: a new trail with
+    // those entries alone is built beside the old one and put in its place in one step, which a
+    // crash leaves done or not begun; a program running meanwhile goes on with the new trail.
+    // A trail without its index, which no program can write, is deleted. Files made are given
+    // to the file set-up service in network mode.
+    Purged purge(const ListedRecords& listed, const std::string& note, Program& program);
 
   private:
     // Opens and closes the pair through the record service, which first completes the write of
     // a station that died between its index and its data file.
     void settle(FileNumberTable& numbers);
-    // Deletes the records of the list from the pair through the record service.
-    void deleteListed(const ListedRecords& listed, FileNumberTable& numbers);
+    // The new trail with the records kept, put in the old one's place; 0, or the error that
+    // kept the old one.
+    int replace(const std::vector<std::string>& kept, Program& program);
+    void removeNewTrail();
 
     std::string dataPath_, dataName_, indexName_;
     int fd_ = -1;

@@ -58,10 +58,11 @@ bool Journal::startUp() {
     program_.area.NextProgram = "VELMENU";
     blankMessageRows();
 
-    attempt(step::OpenTrail, [this] { return trail_.open(); });
+    attempt(step::OpenTrail, [this] { return trail_.open(program_.area.FileOpen); });
+    // An empty trail stays where it is: a station that runs the maintenance program meanwhile
+    // writes its next entries there.
     if (trail_.length() == 0) {
         trail_.close();
-        showPurgeOutcome(trail_.purge({}, holdNote(), program_.area.FileOpen));
         showNothingToList();
         return false;
     }

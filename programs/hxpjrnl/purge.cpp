@@ -32,7 +32,7 @@ void Journal::purgeDialogue() {
         program_.bell();
     }
     if (answer == "Y") {
-        showPurgeOutcome(trail_.purge(listed_, holdNote(), program_.area.FileOpen));
+        showPurgeOutcome(trail_.purge(listed_, holdNote(), program_));
     }
 }
 
@@ -77,6 +77,9 @@ void Journal::showPurgeOutcome(const AuditTrail::Purged& purged) {
     std::string first;
     if (!purged.heldBy.empty()) {
         first = "The audit trail is held by " + purged.heldBy + ": it is kept.";
+    } else if (purged.failure != 0) {
+        first = "The audit trail was not deleted (error " + std::to_string(purged.failure) +
+                "): the next list shows it again.";
     } else if (purged.kept > 0) {
         first = std::to_string(purged.kept) + (purged.kept == 1 ? " entry" : " entries") +
                 " made meanwhile on another station kept for the next list.";

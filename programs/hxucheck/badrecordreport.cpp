@@ -23,8 +23,15 @@ std::string twoDigits(int value) {
     return text;
 }
 
+// A field as printed: a control code of an unprintable record (below 32, or 127) would be a
+// command to the printer, and shows as "?".
 std::string field(const std::string& record, Field at) {
-    return record.substr(static_cast<size_t>(at.start - 1), static_cast<size_t>(at.width));
+    std::string text =
+        record.substr(static_cast<size_t>(at.start - 1), static_cast<size_t>(at.width));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    }
+    return text;
 }
 
 }  // namespace

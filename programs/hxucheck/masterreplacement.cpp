@@ -52,6 +52,11 @@ void Verification::tellWhereTheRecordsAre() {
     told_ = true;
     switch (stage_) {
         case Stage::Untouched:
+            // The counts said the records were removed; they were not.
+            if (countsGiven_)
+                tellOperator(
+                    "No record was removed: the verified records were not put in place.",
+                    "Nothing was changed. Put the fault right and run the verification again.");
             return;
         case Stage::IndexDeleted:
             tellOperator("THMASTER.DAT still holds the old records; its index was deleted.",

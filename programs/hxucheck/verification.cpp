@@ -53,6 +53,7 @@ void Verification::run() {
             report_->printCounts(BlankCount, InvalidCount);
         else
             showCounts();
+        countsGiven_ = true;
         replaceMaster();
     }
     if (PrintBadRecords) report_->finish();
@@ -85,8 +86,7 @@ bool Verification::chooseOptions() {
 bool Verification::holdMaster() {
     const std::string note = "a verification on station " + program_.stationSuffix();
     std::string heldBy;
-    if (holdPair(program_.dataFile("THMASTER"), program_.area.ProgramName, note, heldBy))
-        return true;
+    if (layer_.holdPair("THMASTER", note, heldBy)) return true;
     releaseHeldPairs();
     GoOn = False;
     tellOperator("THMASTER is held by " + heldBy + ": try again later.", "Nothing was changed.");
@@ -123,7 +123,7 @@ void Verification::openFiles() {
     newMaster_.create();
     const std::string note = "a verification on station " + program_.stationSuffix();
     std::string heldBy;
-    if (!holdPair(program_.dataFile("THNMAST"), program_.area.ProgramName, note, heldBy)) {
+    if (!layer_.holdPair("THNMAST", note, heldBy)) {
         program_.request.FileName = "THNMAST";
         throw ProgramError(HeldFileError, "THNMAST is held by " + heldBy);
     }
@@ -173,9 +173,11 @@ void Verification::scan(int16_t count) {
         if (reason.empty()) {
             newMaster_.append(record);
             ++GoodCount;
-        } else if (reason != reason::Unprintable) {
-            ++InvalidCount;
-            if (PrintBadRecords) report_->printRecord(record, reason);
+        } else {
+            if (reason != reason::Unprintable) ++InvalidCount;
+            // Every record removed is listed; an empty slot (first byte code 0: a record
+            // deleted or never written) holds none.
+            if (PrintBadRecords && record[0] != '\0') report_->printRecord(record, reason);
         }
         // No key is read after the last record: the run is complete once it is examined.
         if (++number > count) {

@@ -57,6 +57,7 @@ class Verification {
     int16_t InvalidCount = 0;
     int16_t BlankCount = 0;
     Stage stage_ = Stage::Untouched;
+    bool countsGiven_ = false;  // the operator was told how many records were removed
     bool told_ = false;
 };
 

@@ -46,12 +46,29 @@ void setSearchCriteria(int fieldCount, const PerField<std::string>& values,
     for (int i = 1; i <= fieldCount; ++i) criteria[i] = capitals(trimmed(values[i]));
 }
 
-bool matchesCriteria(int fieldCount, const PerField<std::string>& criteria,
-                     const PerField<std::string>& values) {
+RecordTest::RecordTest(int fieldCount, const PerField<std::string>& criteria,
+                       const PerField<int16_t>& lengths) {
     for (int i = 1; i <= fieldCount; ++i) {
-        const std::string& wanted = criteria[i];
-        if (wanted.empty() || wanted == values[i]) continue;
-        if (!occursInCapitals(wanted, values[i])) return false;
+        const auto length = static_cast<std::size_t>(lengths[i]);
+        if (!criteria[i].empty()) criteria_[count_++] = {fieldsLength_, length, criteria[i]};
+        fieldsLength_ += length;
+    }
+}
+
+bool RecordTest::matches(std::string_view record) const {
+    if (record.size() >= fieldsLength_) return matchesWhole(record);
+    std::string filled(record);
+    filled.resize(fieldsLength_, ' ');
+    return matchesWhole(filled);
+}
+
+// A value equal to its criterion also holds it in capitals (the criterion is in capitals), so
+// the one test of containment answers both.
+bool RecordTest::matchesWhole(std::string_view record) const {
+    for (int i = 0; i < count_; ++i) {
+        const Criterion& criterion = criteria_[i];
+        if (!occursInCapitals(criterion.wanted, record.substr(criterion.at, criterion.length)))
+            return false;
     }
     return true;
 }

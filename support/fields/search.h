@@ -3,8 +3,10 @@
 // which chooses the file operation of each step and lets the operator stop with Esc.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "support/fields/fieldtype.h"
 
@@ -25,10 +27,30 @@ constexpr int Searching = 0, Found = 1, NotFound = 2, Stopped = 3;
 void setSearchCriteria(int fieldCount, const PerField<std::string>& values,
                        PerField<std::string>& criteria);
 
-// A record matches when every criterion that is not empty equals its field's value or occurs
-// in the value turned into capitals.
-bool matchesCriteria(int fieldCount, const PerField<std::string>& criteria,
-                     const PerField<std::string>& values);
+// The record test of a search, made once for the search from its criteria and the fields'
+// lengths: it tests a record where it lies, its fields back to back in field order from its
+// first byte, without laying it over the fields. A record matches when every criterion that is
+// not empty equals its field's value or occurs in the value turned into capitals.
+class RecordTest {
+  public:
+    RecordTest(int fieldCount, const PerField<std::string>& criteria,
+               const PerField<int16_t>& lengths);
+
+    // A field that reaches past the record's end reads as blanks there, as it does when the
+    // record is laid over the fields.
+    bool matches(std::string_view record) const;
+
+  private:
+    struct Criterion {
+        std::size_t at = 0, length = 0;
+        std::string wanted;
+    };
+    bool matchesWhole(std::string_view record) const;
+
+    PerField<Criterion> criteria_{};
+    int count_ = 0;
+    std::size_t fieldsLength_ = 0;  // the fields back to back
+};
 
 // The keyboard is looked at once every this many steps of a search: often enough for Esc to
 // stop at once, seldom enough to cost nothing beside the reads.

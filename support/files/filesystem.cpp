@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace velmo {
 
 int FileSystem::open(const std::string& path, int flags, mode_t mode) {
+    return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+int FileSystem::openFollowing(const std::string& path, int flags, mode_t mode) {
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
 }
 int FileSystem::close(int fd) { return ::close(fd); }
@@ -31,10 +35,26 @@ off_t FileSystem::size(int fd) {
 }
 int FileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 int FileSystem::rename(const std::string& from, const std::string& to) {
+    struct stat moved {};
+    if (::lstat(from.c_str(), &moved) == 0 && S_ISLNK(moved.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
     return ::rename(from.c_str(), to.c_str());
 }
-int FileSystem::chmod(const std::string& path, mode_t mode) { return ::chmod(path.c_str(), mode); }
-bool FileSystem::exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+int FileSystem::chmod(const std::string& path, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int result = ::fchmod(fd, mode);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return result;
+}
+bool FileSystem::exists(const std::string& path) {
+    struct stat found {};
+    return ::lstat(path.c_str(), &found) == 0;
+}
 
 int FileSystem::syncDirectory(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -101,9 +121,15 @@ int dosErrorFromErrno(int error) {
             return 70;
         case EIO:
             return 72;
+        case ELOOP:
+            return 75;
         default:
             return 57;
     }
+}
+
+std::string failureText(int error) {
+    return error == ELOOP ? "a link stands where the file belongs" : std::strerror(error);
 }
 
 }  // namespace velmo

@@ -69,6 +69,31 @@ void carryOutAll(const std::string& dataPath, const std::vector<ReplaceStep>& st
     fileSystem().syncDirectory(journalPath(dataPath));
 }
 
+// The journal being written, locked: one replacement of the folder at a time is written, and a
+// second waits for the first to have put its journal in place. A journal being written whose
+// writer died before putting it in place is taken over (none of its steps began).
+int takePendingJournal(const std::string& dataPath) {
+    const std::string pending = pendingJournalPath(dataPath);
+    for (;;) {
+        const int fd = fileSystem().open(pending, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+        if (fd < 0) return -1;
+        if (fileSystem().lock(fd, 0, true, true) < 0) {
+            const int failure = errno;
+            fileSystem().close(fd);
+            errno = failure;
+            return -1;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(pending.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+            fileSystem().ftruncate(fd, 0) == 0)
+            return fd;
+        // Put in place or removed by its writer meanwhile: the name is free again.
+        fileSystem().close(fd);
+    }
+}
+
 }  // namespace
 
 std::string journalText(const std::vector<ReplaceStep>& steps) {
@@ -120,8 +145,7 @@ int replaceFiles(const std::string& dataPath, const std::vector<ReplaceStep>& st
     // The journal is locked from its creation until its steps are made, so that an opener that
     // finds it meanwhile waits for them instead of making them a second time.
     const std::string pending = pendingJournalPath(dataPath);
-    fileSystem().unlink(pending);
-    const int fd = fileSystem().open(pending, O_RDWR | O_CREAT | O_EXCL, 0666);
+    const int fd = takePendingJournal(dataPath);
     if (fd < 0) return errno;
     auto fail = [&](bool placed) {
         const int failure = errno;
@@ -129,7 +153,12 @@ int replaceFiles(const std::string& dataPath, const std::vector<ReplaceStep>& st
         fileSystem().close(fd);
         return failure;
     };
-    if (fileSystem().lock(fd, 0, true, true) < 0) return fail(false);
+    // The journal of a replacement before this one is finished first: a journal in place is
+    // never written over.
+    if (!finishReplacement(dataPath)) {
+        errno = EIO;
+        return fail(false);
+    }
     const std::string text = journalText(steps);
     if (fileSystem().write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         if (errno == 0) errno = ENOSPC;

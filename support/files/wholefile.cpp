@@ -63,8 +63,10 @@ int writeWholeFile(const std::string& path, const std::string& text, bool durabl
 int copyFileSafely(const std::string& source, const std::string& destination) {
     const int in = fileSystem().open(source, O_RDONLY);
     if (in < 0) return errno;
+    // The copy is made anew under a name of its own: whatever stands there goes first.
     const std::string temporary = destination + ".tmp";
-    const int out = fileSystem().open(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+    fileSystem().unlink(temporary);
+    const int out = fileSystem().open(temporary, O_WRONLY | O_CREAT | O_EXCL);
     if (out < 0) return closeKeeping(in, errno);
 
     int failure = 0;

@@ -1,9 +1,12 @@
 // Reading a help file.
 #include "support/help/helpfile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/terminal/cp437.h"
 
 namespace velmo {
 
@@ -37,7 +40,7 @@ HelpText parseHelpText(const std::string& text) {
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        line = withoutTrailingBlanks(line);
+        line = withoutTrailingBlanks(textInCodePage(line));
         if (!line.empty() && line[0] == '#') continue;
         if (!line.empty() && line[0] == '[' && line.back() == ']') {
             section = nullptr;
@@ -66,16 +69,24 @@ HelpText parseHelpText(const std::string& text) {
     return help;
 }
 
-std::optional<HelpText> readHelpFile(const std::string& path) {
+HelpFile readHelpFile(const std::string& path) {
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    if (failure) return {};
+    if (size > MostHelpFileBytes) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        return {std::nullopt, "The help file " + name +
+                                  " is larger than 1 MB (1,048,576 bytes) and was not read."};
+    }
     std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
+    if (!file) return {};
     std::ostringstream text;
     text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
+    if (file.bad()) return {};
     try {
-        return parseHelpText(text.str());
+        return {parseHelpText(text.str()), {}};
     } catch (const std::invalid_argument&) {
-        return std::nullopt;
+        return {};
     }
 }
 

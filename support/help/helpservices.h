@@ -53,11 +53,14 @@ struct HelpColours {
 
 class HelpServices {
   public:
-    // The help start: the help text of the program, or nothing when it has no help, and the
-    // installation's keys, which the texts and the window name.
-    void start(const std::optional<HelpText>& text, const HelpKeys& keys = {}) {
+    // The help start: the help text of the program, or nothing when it has no help; the
+    // installation's keys, which the texts and the window name; and the notice of a help file
+    // that was refused, which takes the place of its texts in the window.
+    void start(const std::optional<HelpText>& text, const HelpKeys& keys = {},
+               const std::string& notice = {}) {
         keys_ = keys;
         text_ = text ? std::optional<HelpText>(withKeyNames(*text, keys)) : std::nullopt;
+        notice_ = notice;
     }
     bool available() const { return text_.has_value(); }
 
@@ -87,6 +90,7 @@ class HelpServices {
   private:
     std::optional<HelpText> text_;
     HelpKeys keys_;
+    std::string notice_;
 };
 
 }  // namespace velmo

@@ -56,8 +56,9 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The field's rules, then its text from the help file.
-std::vector<std::string> fieldLines(const FieldRules& field, const std::optional<HelpText>& help) {
+// The field's rules, then its text from the help file (or the notice of a refused one).
+std::vector<std::string> fieldLines(const FieldRules& field, const std::optional<HelpText>& help,
+                                    const std::string& notice) {
     std::vector<std::string> lines;
     const auto rule = [&](const std::string& name, const std::string& value) {
         std::string line = name;
@@ -85,12 +86,17 @@ std::vector<std::string> fieldLines(const FieldRules& field, const std::optional
             lines.emplace_back();
             lines.insert(lines.end(), text->second.begin(), text->second.end());
         }
+    } else if (!notice.empty()) {
+        lines.emplace_back();
+        lines.push_back(notice);
     }
     return lines;
 }
 
-std::vector<std::string> generalLines(const std::optional<HelpText>& help) {
+std::vector<std::string> generalLines(const std::optional<HelpText>& help,
+                                      const std::string& notice) {
     if (help && !help->general.empty()) return help->general;
+    if (!help && !notice.empty()) return {notice};
     return {"No further information is available for this program."};
 }
 
@@ -115,7 +121,7 @@ int16_t HelpServices::helpWindow(Screen& screen, EditorKeyboard& keyboard, const
     int first = 0;
     for (;;) {
         const std::vector<std::string> lines =
-            wrapped(general ? generalLines(text_) : fieldLines(field, text_));
+            wrapped(general ? generalLines(text_, notice_) : fieldLines(field, text_, notice_));
         first = std::clamp(first, 0, std::max(0, static_cast<int>(lines.size()) - TextRows));
         screen.setColour(colours.foreground, colours.background);
         drawWindowBox(screen, Top, Left, Bottom, Right);

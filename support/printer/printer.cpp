@@ -119,9 +119,10 @@ void finishDeadJobs(const std::string& prefix) {
     }
 }
 
-// Whether the path names a folder; errno says why not.
+// Whether the path names a folder; errno says why not. The destination is the administrator's
+// own name, and a link there is followed.
 bool isFolder(const std::string& path) {
-    const int fd = fileSystem().open(path, O_RDONLY | O_DIRECTORY);
+    const int fd = fileSystem().openFollowing(path, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     fileSystem().close(fd);
     return true;
@@ -243,7 +244,7 @@ int PrintJob::open(const std::string& destination) {
     if (isFolder(destination)) return openInFolder(destination);
     // A name that ends in "/" is meant as a folder: it is never made a file.
     if (destination.back() == '/') return failWith(errno);
-    fd_ = fileSystem().open(destination, O_WRONLY | O_CREAT | O_APPEND, 0666);
+    fd_ = fileSystem().openFollowing(destination, O_WRONLY | O_CREAT | O_APPEND, 0666);
     return fd_ < 0 ? failWith(errno) : 0;
 }
 
@@ -456,7 +457,7 @@ int openReportPart(const std::string& part) {
     struct stat found {};
     if (::lstat(part.c_str(), &found) == 0 && !ownedPlainFile(found))
         (void)fileSystem().unlink(part);
-    const int fd = fileSystem().open(part, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = fileSystem().open(part, O_WRONLY | O_CREAT, 0666);
     if (fd < 0) return -1;
     if (::fstat(fd, &found) == 0 && ownedPlainFile(found)) return fd;
     (void)fileSystem().close(fd);
@@ -488,9 +489,9 @@ int ReportFile::open(const std::string& path) {
             return 0;
         }
     }
-    // An old report that a part cannot take the place of (a link, a device, another user's
-    // file, one in a folder that refuses to rename it) is truncated and written through.
-    fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // An old report that a part cannot take the place of (a device, another user's file, one in
+    // a folder that refuses to rename it) is truncated and written over; a link is refused.
+    fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "support/files/filesystem.h"
 #include "support/files/replacejournal.h"
@@ -58,13 +59,29 @@ long DataFile::slotCount() const {
     return static_cast<long>(size / recordLength_);
 }
 
+long DataFile::slotsReached() const {
+    const off_t size = fileSystem().size(fd_);
+    if (size < 0) throwSystemError("cannot read the length of " + path_);
+    return static_cast<long>((size + recordLength_ - 1) / recordLength_);
+}
+
+bool DataFile::holdsSlotNumber(long slot) const {
+    return slot >= 1 && slot <= std::numeric_limits<off_t>::max() / recordLength_;
+}
+
+off_t DataFile::offsetOf(long slot) const {
+    if (!holdsSlotNumber(slot))
+        throwDamaged(path_ + ": record " + std::to_string(slot) + " lies outside the file");
+    return static_cast<off_t>(slot - 1) * recordLength_;
+}
+
 void DataFile::readSlot(long slot, std::string& bytes) const {
     bytes.resize(static_cast<size_t>(recordLength_));
     readSlots(slot, bytes);
 }
 
 void DataFile::readSlots(long slot, std::string& bytes) const {
-    const off_t at = static_cast<off_t>(slot - 1) * recordLength_;
+    const off_t at = offsetOf(slot);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = fileSystem().pread(fd_, bytes.data() + done, bytes.size() - done,
@@ -77,7 +94,7 @@ void DataFile::readSlots(long slot, std::string& bytes) const {
 }
 
 void DataFile::readAvailableSlots(long first, std::string& bytes) const {
-    const off_t at = static_cast<off_t>(first - 1) * recordLength_;
+    const off_t at = offsetOf(first);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = fileSystem().pread(fd_, bytes.data() + done, bytes.size() - done,
@@ -95,7 +112,7 @@ void DataFile::writeSlot(long slot, std::string_view bytes) {
         errno = EACCES;
         throwSystemError("cannot write " + path_);
     }
-    const off_t at = static_cast<off_t>(slot - 1) * recordLength_;
+    const off_t at = offsetOf(slot);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = fileSystem().pwrite(fd_, bytes.data() + done, bytes.size() - done,
@@ -111,8 +128,13 @@ void DataFile::sync() {
 }
 
 void DataFile::truncateTo(long slots) {
-    if (fileSystem().ftruncate(fd_, static_cast<off_t>(slots) * recordLength_) < 0)
-        throwSystemError("cannot shorten " + path_);
+    const off_t length = slots == 0 ? 0 : offsetOf(slots) + recordLength_;
+    const off_t size = fileSystem().size(fd_);
+    if (size < 0) throwSystemError("cannot read the length of " + path_);
+    if (size < length)
+        throwDamaged(path_ + ": it holds fewer than the " + std::to_string(slots) +
+                     " records to keep");
+    if (fileSystem().ftruncate(fd_, length) < 0) throwSystemError("cannot shorten " + path_);
 }
 
 void DataFile::lock(bool exclusive) {

@@ -40,6 +40,8 @@ class DataFile {
     int recordLength() const { return recordLength_; }
     // Slots in the file; throws 230 when the length is not a multiple of the record length.
     long slotCount() const;
+    // The slots that the file reaches, the last perhaps only in part (a write cut short).
+    long slotsReached() const;
 
     // Reads slot n (1-based); throws 230 when the slot lies beyond the end.
     void readSlot(long slot, std::string& bytes) const;
@@ -50,6 +52,8 @@ class DataFile {
     void readAvailableSlots(long first, std::string& bytes) const;
     void writeSlot(long slot, std::string_view bytes);
     void sync();
+    // Cuts the file back to its first `slots` slots; 230, and nothing cut, when it holds fewer
+    // (an index that asks so knows records that the file does not hold).
     void truncateTo(long slots);
 
     void lock(bool exclusive);
@@ -69,6 +73,13 @@ class DataFile {
     // Takes over a descriptor open for reading and writing on the file at path (one that the
     // program before this one passed on).
     void adopt(int fd, const std::string& path);
+
+    // True for a slot number that a file can hold: 1 and up, not so high that its place
+    // cannot be reckoned.
+    bool holdsSlotNumber(long slot) const;
+    // Where the slot begins; 230 for a slot number that no file holds (a damaged index can
+    // give one), before any offset is reckoned from it.
+    off_t offsetOf(long slot) const;
 
   private:
     void lockThroughTurnstile(bool passing, bool exclusive);

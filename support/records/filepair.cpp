@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
-#include <thread>
 
 #include "support/files/filesystem.h"
 #include "support/records/copyinto.h"
@@ -27,6 +27,56 @@ uint64_t randomTokenBase() {
     return (static_cast<uint64_t>(device()) << 32 | device()) & 0x3FFFFFFFFFFF0000ULL;
 }
 
+// Runs a step of the companion's part of a write: its failure is the companion's.
+template <typename Step>
+decltype(auto) asCompanion(Step step) {
+    try {
+        return step();
+    } catch (const CompanionError&) {
+        throw;
+    } catch (const RecordError& error) {
+        throw CompanionError(error);
+    }
+}
+
+// The companion's index joined to the writer's connection for the length of a scope.
+class JoinedIndex {
+  public:
+    JoinedIndex(IndexStore& index, IndexStore& host) : index_(index) {
+        asCompanion([&] { index.joinHost(host); });
+    }
+    ~JoinedIndex() {
+        try {
+            leave();
+        } catch (const RecordError&) {
+            // The failure that unwinds is the one reported.
+        }
+    }
+    JoinedIndex(const JoinedIndex&) = delete;
+    JoinedIndex& operator=(const JoinedIndex&) = delete;
+    void leave() {
+        if (index_.joined()) index_.leaveHost();
+    }
+
+  private:
+    IndexStore& index_;
+};
+
+// The companion of the write in progress, for the length of its call.
+class CompanionOfWrite {
+  public:
+    CompanionOfWrite(const FilePair::Companion*& current, const FilePair::Companion* companion)
+        : current_(current) {
+        current_ = companion;
+    }
+    ~CompanionOfWrite() { current_ = nullptr; }
+    CompanionOfWrite(const CompanionOfWrite&) = delete;
+    CompanionOfWrite& operator=(const CompanionOfWrite&) = delete;
+
+  private:
+    const FilePair::Companion*& current_;
+};
+
 // Releases the hold that a write took, when it took one, at the end of its scope.
 class WriteHold {
   public:
@@ -40,6 +90,16 @@ class WriteHold {
   private:
     DataFile* file_;
 };
+
+// Whether the entry found (its key's bytes and its slot) lies beyond the one it was looked up
+// from, in the order of a Next or a Previous: by the bytes (as the index orders them), and in
+// a key that allows duplicates by the slot.
+bool movesOn(Lookup lookup, bool unique, std::string_view from, long fromSlot,
+             std::string_view found, long foundSlot) {
+    int order = found.compare(from);
+    if (order == 0 && !unique) order = foundSlot < fromSlot ? -1 : foundSlot > fromSlot ? 1 : 0;
+    return lookup == Lookup::Next ? order > 0 : order < 0;
+}
 
 }  // namespace
 
@@ -87,6 +147,10 @@ void FilePair::open(const std::string& base, bool batched) {
             throwDamaged(base + ".IDX does not match " + base + ".DAT: the index knows " +
                          std::to_string(index_.slotCount()) + " records, the data file holds " +
                          std::to_string(slots));
+        // Records and free slots lie from 1 on: every use of their numbers relies on it.
+        if (const long lowest = index_.lowestSlot(); lowest < 1)
+            throwDamaged(base + ".IDX does not match " + base + ".DAT: the index knows record " +
+                         std::to_string(lowest));
         if (batched) {
             index_.begin();
             index_.setBuilding(true);
@@ -124,10 +188,14 @@ void FilePair::recover() {
     try {
         if (index_.building()) {
             // A build in one long transaction died: its index is back to what it was before
-            // the first add, so the records written to the data file after it go.
+            // the first add, so the records written to the data file after it go. A redo log
+            // that cannot be replayed stops the open before the data file is cut.
+            soundRedoRows();
             data_.truncateTo(index_.slotCount());
             data_.sync();
             index_.setBuilding(false);
+        } else {
+            requireReplayToMatch();
         }
         replayRedo(true);
         index_.commit();
@@ -286,7 +354,7 @@ void FilePair::take(const FoundRecord& found) {
         image = current_->image;
     else
         readImage(found.slot, image);
-    if (!current_) current_.emplace();
+    if (!current_) current_ = Current();
     current_->image.swap(image);
     current_->slot = found.slot;
     current_->version = found.version;
@@ -305,17 +373,19 @@ bool FilePair::knowsImageOf(const FoundRecord& found) const {
 }
 
 int16_t FilePair::read(int key, Lookup lookup) {
+    holdBeforeGroup();
     fitBuffer();
     if (!validKey(key)) return status::NotFound;
     std::string keyBytes;
     long slot = 0;
+    bool fromCurrent = false;  // a step from the current record's key and slot
     if (lookup == Lookup::Exact || lookup == Lookup::From) {
         keyBytes = keyOf(definition(), key, buffer_);
     } else if (lookup == Lookup::Next || lookup == Lookup::Previous) {
         if (!current_) return status::NotFound;
         slot = current_->slot;
-        if (lookup != Lookup::Next || !holdsLock() || !index_.walksOn(key, slot))
-            keyBytes = keyOf(definition(), key, current_->image);
+        fromCurrent = !holdsLock() || !index_.walksOn(key, lookup, slot);
+        if (fromCurrent) keyBytes = keyOf(definition(), key, current_->image);
     }
     if (findsCurrentInBatch(key, lookup)) {
         buffer_ = current_->image;
@@ -343,6 +413,15 @@ int16_t FilePair::read(int key, Lookup lookup) {
                 throwDamaged(indexPath() + " does not match " + data_.path() + ": record " +
                              std::to_string(found->slot) +
                              " does not hold the key that the index gives it");
+            // A step must move on in the key's order; in an index whose entries are out of
+            // order it could come back to a record, and a walk would go round for ever.
+            if (fromCurrent && found->indexKey &&
+                !movesOn(lookup, definition().unique(key), keyBytes, slot, *found->indexKey,
+                         found->slot))
+                throwDamaged(indexPath() + " does not hold its keys in order: record " +
+                             std::to_string(found->slot) + " comes " +
+                             (lookup == Lookup::Next ? "after" : "before") + " record " +
+                             std::to_string(slot));
         }
     }
     countPassRead();
@@ -350,8 +429,9 @@ int16_t FilePair::read(int key, Lookup lookup) {
 }
 
 bool FilePair::findsCurrentInBatch(int key, Lookup lookup) const {
-    return batched_ && key == 0 && lookup == Lookup::Exact && current_ && current_->live &&
-           current_->group == batchToken_ && sameKey(definition(), 0, buffer_, current_->image);
+    return batched_ && definition().unique(key) && lookup == Lookup::Exact && current_ &&
+           current_->live && current_->group == batchToken_ &&
+           sameKey(definition(), 0, buffer_, current_->image);
 }
 
 int64_t FilePair::newVersion(long slot, int64_t current) {
@@ -383,7 +463,7 @@ long FilePair::slotCount() {
 }
 
 bool FilePair::batchKeysFor(int key, Lookup lookup) {
-    if (!batched_ || key != 0 || lookup != Lookup::Exact) return false;
+    if (!batched_ || !definition().unique(key) || lookup != Lookup::Exact) return false;
     if (!batchKeys_.loaded()) batchKeys_.load(index_);
     return true;
 }
@@ -490,9 +570,14 @@ void FilePair::readImage(long slot, std::string& image) {
         return;
     }
     const size_t length = static_cast<size_t>(recordLength());
-    if (batchCopy() && static_cast<size_t>(slot) * length <= batch_.records.size())
-        image.assign(batch_.records, static_cast<size_t>(slot - 1) * length, length);
-    else if (pass_)
+    if (batchCopy()) {
+        const size_t at = static_cast<size_t>(data_.offsetOf(slot));
+        if (at + length <= batch_.records.size()) {
+            image.assign(batch_.records, at, length);
+            return;
+        }
+    }
+    if (pass_)
         heldSlots_.read(data_, slot, image);
     else
         data_.readSlot(slot, image);
@@ -526,7 +611,7 @@ void FilePair::keepInBatch(long slot, const std::string& image) {
         data_.writeSlot(slot, image);
         return;
     }
-    const size_t at = static_cast<size_t>(slot - 1) * image.size();
+    const size_t at = static_cast<size_t>(data_.offsetOf(slot));
     if (batch_.records.size() < at + image.size()) batch_.records.resize(at + image.size());
     batch_.records.replace(at, image.size(), image);
     if (batch_.firstUnwritten == 0 || slot < batch_.firstUnwritten) batch_.firstUnwritten = slot;
@@ -553,9 +638,34 @@ void FilePair::replayRedo(bool force) {
     }
     // Another process (or a failed write of ours) may have stopped before its slot was written
     // or synced: every image is written again.
-    for (const RedoRow& row : index_.redoRows()) data_.writeSlot(row.slot, row.image);
+    for (const RedoRow& row : soundRedoRows()) data_.writeSlot(row.slot, row.image);
     data_.sync();
     index_.clearRedo();
+}
+
+std::vector<RedoRow> FilePair::soundRedoRows() {
+    std::vector<RedoRow> rows = index_.redoRows();
+    if (rows.empty()) return rows;
+    const long slots = index_.slotCount();
+    for (const RedoRow& row : rows) {
+        if (row.slot < 1 || row.slot > slots ||
+            row.image.size() != static_cast<size_t>(recordLength()))
+            throwDamaged(indexPath() + ": its redo log holds a record that does not fit " + base_ +
+                         ".DAT (record " + std::to_string(row.slot) + ")");
+    }
+    return rows;
+}
+
+void FilePair::requireReplayToMatch() {
+    const std::vector<RedoRow> rows = soundRedoRows();
+    if (rows.empty()) return;
+    long reached = data_.slotsReached();
+    for (const RedoRow& row : rows) reached = std::max(reached, row.slot);
+    if (reached != index_.slotCount())
+        throwDamaged(indexPath() + " does not match " + data_.path() + ": the index knows " +
+                     std::to_string(index_.slotCount()) +
+                     " records, the data file with the redo log written holds " +
+                     std::to_string(reached));
 }
 
 // One change inside a savepoint of a group's transaction: a change that answers a status, or
@@ -608,11 +718,15 @@ int16_t FilePair::changeInBatch(Change change) {
 
 template <typename Change>
 int16_t FilePair::write(Change change) {
+    const Companion* companion = companion_;
     fitBuffer();
     if (!data_.writable()) {
         errno = EACCES;
         throwSystemError("cannot write " + data_.path());
     }
+    if (companion && (batched_ || grouped_ || &companion->pair == this ||
+                      companion->pair.batched_ || companion->pair.grouped_))
+        throwDamaged(indexPath() + ": records of a companion go only with plain writes");
     // A write takes the exclusive lock: the shared one of a read pass goes first, and the
     // blocks it read are of no use after the write (an open group's blocks are its own).
     endReadPass();
@@ -624,6 +738,8 @@ int16_t FilePair::write(Change change) {
         keepInBatch(pending_.slot, pending_.image);
     } else if (grouped_) {
         if (const int16_t result = writeInGroup(change)) return result;
+    } else if (companion) {
+        if (const int16_t result = writeWith(change, *companion)) return result;
     } else {
         WriteHold hold(data_, holdForWrite(true));
         PairLock lock(data_, true);
@@ -656,6 +772,65 @@ int16_t FilePair::write(Change change) {
     return 0;
 }
 
+// One write with its companion's adds (see Companion).
+template <typename Change>
+int16_t FilePair::writeWith(Change change, const Companion& companion) {
+    FilePair& other = companion.pair;
+    other.endReadPass();
+    other.heldSlots_.clear();
+    WriteHold hold(data_, holdForWrite(true));
+    std::optional<WriteHold> otherHold;
+    asCompanion([&] { otherHold.emplace(other.data_, other.holdForWrite(true)); });
+    PairLock lock(data_, true);
+    std::optional<PairLock> otherLock;
+    asCompanion([&] { otherLock.emplace(other.data_, true); });
+    JoinedIndex joined(other.index_, index_);
+    const int64_t token = static_cast<int64_t>(++nextToken_);
+    const int64_t otherToken = static_cast<int64_t>(++other.nextToken_);
+    std::vector<Pending> added;
+    index_.begin();
+    try {
+        replayRedo(false);
+        asCompanion([&] { other.replayRedo(false); });
+        if (const int16_t result = change()) {
+            index_.rollback();
+            return result;
+        }
+        for (const std::string& record : companion.records) {
+            other.buffer_ = record;
+            other.fitBuffer();
+            if (const int16_t refused = asCompanion([&] { return other.placeNewRecord(); })) {
+                index_.rollback();
+                return refused;
+            }
+            added.push_back(other.pending_);
+        }
+        index_.putRedo(pending_.slot, pending_.image, token);
+        asCompanion([&] {
+            for (const Pending& record : added)
+                other.index_.putRedo(record.slot, record.image, otherToken);
+        });
+        index_.commit();
+    } catch (...) {
+        index_.rollback();
+        throw;
+    }
+    asCompanion([&] { joined.leave(); });
+    completedToken_ = other.completedToken_ = 0;
+    data_.writeSlot(pending_.slot, pending_.image);
+    asCompanion([&] {
+        for (const Pending& record : added) other.data_.writeSlot(record.slot, record.image);
+    });
+    data_.sync();
+    asCompanion([&] { other.data_.sync(); });
+    completedToken_ = token;
+    other.completedToken_ = otherToken;
+    if (!added.empty())
+        other.current_ =
+            Current{added.back().slot, added.back().version, added.back().image, true, 0};
+    return 0;
+}
+
 // One write of a group: its changes join the group's transaction; its redo row and version
 // go in when the group ends, and the slot is written once that is committed. The first write
 // of a group takes the lock, so another station's change since this program's read is still
@@ -672,7 +847,7 @@ int16_t FilePair::writeInGroup(Change change) {
 }
 
 void FilePair::beginGroup() {
-    batchHeld_ = holdForWrite(true);
+    if (!batchHeld_) batchHeld_ = holdForWrite(true);
     data_.lockAfterWaiters(true);
     try {
         index_.begin();
@@ -693,7 +868,10 @@ void FilePair::beginGroup() {
 }
 
 void FilePair::endGroup() {
-    if (!group_) return;
+    if (!group_) {
+        releaseHoldBeforeGroup();
+        return;
+    }
     requireGroup();
     try {
         // A crash before the commit leaves the old records; after it, the redo rows let the
@@ -721,11 +899,25 @@ void FilePair::endGroups() {
     endGroup();
 }
 
-void FilePair::endGroupsIfDue() {
+void FilePair::endGroupsIfDue(bool changesCurrent) {
     if (!group_ && !pass_) return;
     const auto now = LimitClock::now();
     if (pass_ && now - pass_->started >= MaxPassTime) endReadPass();
-    if (group_ && now - group_->started >= MaxGroupTime) endGroup();
+    // The rewrite or delete of the record read in the group goes in with it: between the two,
+    // no other station changes the record and no run replaces the pair.
+    const bool ofItsRecord =
+        changesCurrent && current_ && current_->group != 0 && current_->group == groupToken();
+    if (group_ && !ofItsRecord && now - group_->started >= MaxGroupTime) endGroup();
+}
+
+void FilePair::holdBeforeGroup() {
+    if (grouped_ && !group_ && !batchHeld_) batchHeld_ = holdForWrite(true);
+}
+
+void FilePair::releaseHoldBeforeGroup() {
+    if (!grouped_ || !batchHeld_) return;
+    data_.releaseHold();
+    batchHeld_ = false;
 }
 
 // A group whose transaction SQLite rolled back after a failure is given up: its redo rows and
@@ -750,7 +942,7 @@ void FilePair::releaseGroup() {
 
 bool FilePair::holdForWrite(bool follow) {
     if (holdsPairOf(data_.descriptor())) return false;
-    const auto until = std::chrono::steady_clock::now() + MaxHoldWait;
+    HoldWait wait(base_);
     for (;;) {
         if (data_.tryHold(false)) {
             if (!follow || (data_.stillNamed() && index_.stillNamed())) return true;
@@ -758,8 +950,7 @@ bool FilePair::holdForWrite(bool follow) {
             reopen();
             continue;
         }
-        if (std::chrono::steady_clock::now() >= until) throwHeld(base_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wait.pause();
     }
 }
 
@@ -779,36 +970,43 @@ void FilePair::reopen() {
     readsGrouped_ = readsGrouped;
 }
 
-int16_t FilePair::add() {
-    const int16_t result = write([this]() -> int16_t {
-        const std::string& image = buffer_;
-        const std::string key0 = keyOf(definition(), 0, image);
-        if (batchKeys_.loaded() ? batchKeys_.find(key0).has_value()
-                                : index_.holderOfKey0(key0).has_value())
-            return status::Duplicate;
-        long slot;
-        int64_t version = 1;
-        if (const auto free = lowestFree()) {
-            slot = free->first;
-            version = free->second + 1;
-            index_.removeFree(slot);
-        } else {
-            slot = slotCount() + 1;
-            if (slot > MaxRecords)
-                throw RecordError(FileFullError, 0,
-                                  data_.path() + " holds " + std::to_string(MaxRecords) +
-                                      " records, the most a file can hold");
-        }
-        for (int key = 0; key < index_.keyCount(); ++key)
-            index_.insertKey(key, keyOf(definition(), key, image), slot);
-        index_.setVersion(slot, version);
-        pending_ = Pending{slot, version, image, true, {}};
-        return 0;
-    });
+int16_t FilePair::add(const Companion* companion) {
+    const CompanionOfWrite along(companion_, companion);
+    const int16_t result = write([this] { return placeNewRecord(); });
     if (result == 0 && batchKeys_.loaded())
         batchKeys_.put(keyOf(definition(), 0, pending_.image), pending_.slot, pending_.version);
     if (result == 0 && batchSlots_ && pending_.slot > *batchSlots_) batchSlots_ = pending_.slot;
     return result;
+}
+
+int16_t FilePair::placeNewRecord() {
+    const std::string& image = buffer_;
+    const std::string key0 = keyOf(definition(), 0, image);
+    if (batchKeys_.loaded() ? batchKeys_.find(key0).has_value()
+                            : index_.holderOfKey0(key0).has_value())
+        return status::Duplicate;
+    long slot;
+    int64_t version = 1;
+    if (const auto free = lowestFree()) {
+        slot = free->first;
+        // The free slots of a sound index hold no record; a record there would be lost.
+        if (index_.bySlot(slot))
+            throwDamaged(indexPath() + ": record " + std::to_string(slot) +
+                         " is both free and in use");
+        version = free->second + 1;
+        index_.removeFree(slot);
+    } else {
+        slot = slotCount() + 1;
+        if (slot > MaxRecords)
+            throw RecordError(FileFullError, 0,
+                              data_.path() + " holds " + std::to_string(MaxRecords) +
+                                  " records, the most a file can hold");
+    }
+    for (int key = 0; key < index_.keyCount(); ++key)
+        index_.insertKey(key, keyOf(definition(), key, image), slot);
+    index_.setVersion(slot, version);
+    pending_ = Pending{slot, version, image, true, {}};
+    return 0;
 }
 
 // Status 80 when the current record's version or bytes moved since this program read it;
@@ -830,7 +1028,8 @@ int16_t FilePair::changedByOthers(std::string& onDisk) {
     return onDisk == current_->image ? 0 : status::Changed;
 }
 
-int16_t FilePair::rewrite() {
+int16_t FilePair::rewrite(const Companion* companion) {
+    const CompanionOfWrite along(companion_, companion);
     if (!current_ || !current_->live) return status::NotFound;
     const std::string oldKey0 = batchKeys_.loaded() ? keyOf(definition(), 0, current_->image) : "";
     const int16_t result = write([this]() -> int16_t {
@@ -864,7 +1063,8 @@ int16_t FilePair::rewrite() {
     return result;
 }
 
-int16_t FilePair::remove() {
+int16_t FilePair::remove(const Companion* companion) {
+    const CompanionOfWrite along(companion_, companion);
     if (!current_ || !current_->live) return status::NotFound;
     const int16_t result = write([this]() -> int16_t {
         std::string old;
@@ -899,6 +1099,7 @@ int16_t FilePair::position(int key, long& slot, std::string& keyBytes) const {
 }
 
 int16_t FilePair::returnTo(int key, long slot, const std::string& keyBytes) {
+    holdBeforeGroup();
     fitBuffer();
     if (!validKey(key) || slot < 1) return status::NotFound;
     beginReadIfPassing();

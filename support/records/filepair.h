@@ -69,8 +69,9 @@ class FilePair {
 
     // Ends the open group of writes and read pass (the group's failure is thrown).
     void endGroups();
-    // Ends the open group or pass when it has run out of time.
-    void endGroupsIfDue();
+    // Ends the open group or pass when it has run out of time; before a rewrite or delete
+    // (`changesCurrent`) of the record read in the group, the group stays open for it.
+    void endGroupsIfDue(bool changesCurrent);
 
     static constexpr int MaxGroupWrites = 4096;
     static constexpr std::chrono::milliseconds MaxGroupTime{50};
@@ -86,11 +87,23 @@ class FilePair {
     const IndexDefinition& block() const { return index_.block(); }
     bool validKey(int key) const { return key >= 0 && key < index_.keyCount(); }
 
+    // Records that another open pair adds in the same step as a write of this one: the pairs
+    // are held and locked, this one first, and one transaction over both indexes (SQLite's
+    // commit of several files) is committed before the slots of both are written and synced, so
+    // that a crash at any moment leaves both written or neither, and a reader of either, under
+    // its lock, sees both or neither. Both pairs are plain (no batch, no group of writes). A
+    // status of either part leaves both as they were; a failure of the companion's part is
+    // thrown as a CompanionError.
+    struct Companion {
+        FilePair& pair;
+        const std::vector<std::string>& records;
+    };
+
     // Lookups fill the buffer and make the record current; status 0 or NotFound.
     int16_t read(int key, Lookup lookup);
-    int16_t add();
-    int16_t rewrite();
-    int16_t remove();
+    int16_t add(const Companion* companion = nullptr);
+    int16_t rewrite(const Companion* companion = nullptr);
+    int16_t remove(const Companion* companion = nullptr);
 
     // The current record's slot and key; NotFound when there is none.
     int16_t position(int key, long& slot, std::string& keyBytes) const;
@@ -151,6 +164,10 @@ class FilePair {
     template <typename Change>
     int16_t write(Change change);
     template <typename Change>
+    int16_t writeWith(Change change, const Companion& companion);
+    // The change of an add: the buffer's record in the lowest free slot, or after the last.
+    int16_t placeNewRecord();
+    template <typename Change>
     int16_t writeInGroup(Change change);
     template <typename Change>
     int16_t changeInSavepoint(Change change);
@@ -158,6 +175,12 @@ class FilePair {
     int16_t changeInBatch(Change change);
     void beginGroup();
     void releaseGroup();
+    // Before a read of a pair that groups its writes and has no group open: the pair's hold,
+    // kept for the group that writes what was read, so that no run replaces the pair between
+    // the read and the write (a replacement made before is followed first). Released when that
+    // group ends, or by endGroup when none began.
+    void holdBeforeGroup();
+    void releaseHoldBeforeGroup();
     void requireGroup();
     // Before a read: begins a read pass when the pair reads in passes and holds no lock yet.
     void beginReadIfPassing();
@@ -176,6 +199,13 @@ class FilePair {
     int64_t groupToken() const { return group_ ? group_->token : batched_ ? batchToken_ : 0; }
     int16_t changedByOthers(std::string& onDisk);
     void replayRedo(bool force);
+    // The rows of the redo log, each a whole record of a slot that the index knows; any other
+    // row comes from a damaged index (230), and then none of the log may reach NAME.DAT.
+    std::vector<RedoRow> soundRedoRows();
+    // At the open: with the redo log written, the data file must hold the records the index
+    // knows; a log that cannot make them agree is a damaged index's (230), and none of it is
+    // written.
+    void requireReplayToMatch();
     bool knowsImageOf(const FoundRecord& found) const;
     void take(const FoundRecord& found);
     void fitBuffer();
@@ -197,8 +227,10 @@ class FilePair {
     void writeDeferredVersions();
     // A batch's exact lookup on key 0 of the key the current record holds: the batch's own
     // record, found without the index (nobody else writes while the batch holds the pair).
+    // Only where key 0 is held by one record at most.
     bool findsCurrentInBatch(int key, Lookup lookup) const;
-    // True when the batch answers lookups of key 0 from its copy (read now when not yet).
+    // True when the batch answers lookups of key 0 from its copy (read now when not yet); only
+    // where key 0 is held by one record at most.
     bool batchKeysFor(int key, Lookup lookup);
     // The lowest free slot and the slots the index knows, for an add; a batch keeps both.
     std::optional<std::pair<long, int64_t>> lowestFree();
@@ -215,6 +247,7 @@ class FilePair {
     std::string indexPath() const { return base_ + ".IDX"; }
 
     std::string base_;
+    const Companion* companion_ = nullptr;  // the companion of the write in progress
     DataFile data_;
     IndexStore index_;
     std::string buffer_;
@@ -222,7 +255,7 @@ class FilePair {
     Pending pending_;
     bool batched_ = false;
     bool batchLocked_ = false;
-    bool batchHeld_ = false;  // the batch or group holds the pair's hold
+    bool batchHeld_ = false;  // the batch, the group or the read before it holds the pair's hold
     bool grouped_ = false;
     std::optional<Group> group_;
     SlotImages groupImages_;

@@ -2,7 +2,6 @@
 #include "support/records/heldslots.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "support/records/copyinto.h"
 #include "support/records/recorderror.h"
@@ -32,8 +31,9 @@ std::string& HeldSlots::block(const DataFile& file, long number) {
 }
 
 HeldSlots::Place HeldSlots::placeOf(const DataFile& file, long slot) const {
-    const std::ldiv_t place = std::ldiv(slot - 1, slotsPerBlock(file));
-    return {place.quot, static_cast<size_t>(place.rem) * static_cast<size_t>(file.recordLength())};
+    const off_t at = file.offsetOf(slot);
+    const off_t blockBytes = static_cast<off_t>(slotsPerBlock(file)) * file.recordLength();
+    return {static_cast<long>(at / blockBytes), static_cast<size_t>(at % blockBytes)};
 }
 
 void HeldSlots::read(const DataFile& file, long slot, std::string& image) {
@@ -46,6 +46,8 @@ void HeldSlots::read(const DataFile& file, long slot, std::string& image) {
 }
 
 void HeldSlots::prefetch(const DataFile& file, long slot) const {
+    // A slot number that no file holds is left to the read that asks for it.
+    if (!file.holdsSlotNumber(slot)) return;
     const size_t length = static_cast<size_t>(file.recordLength());
     const Place place = placeOf(file, slot);
     const auto held = blocks_.find(place.block);

@@ -26,7 +26,7 @@ class HeldSlots {
     size_t size() const { return bytes_; }
 
     // The slot's bytes, read with its block from the file when not known yet; throws 230 for
-    // a slot beyond the end.
+    // a slot beyond the end or one that no file holds.
     void read(const DataFile& file, long slot, std::string& image);
     // Starts bringing the slot's bytes into the processor's cache when its block is held, so
     // that a walk finds the record it reads next there: the slots of a walk along a key lie
@@ -40,7 +40,8 @@ class HeldSlots {
   private:
     static constexpr size_t BlockBytes = 16384;
     long slotsPerBlock(const DataFile& file) const;
-    // Where a slot's bytes lie: the number of its block, and its offset in the block.
+    // Where a slot's bytes lie: the number of its block, and its offset in the block; 230 for
+    // a slot that no file holds.
     struct Place {
         long block;
         size_t at;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 60000;
+// The schema under which an index joins another's connection.
+const std::string JoinedSchema = "companion";
 
 std::string keyTable(int key) {
     return "key" + std::to_string(key);
@@ -28,17 +30,20 @@ std::string rowsOf(int count, const std::string& row) {
     return text;
 }
 
-std::string schemaOf(int keyCount) {
+// A key held by one record at most is the primary key of its table; equal keys are told apart
+// by their record numbers.
+std::string schemaOf(const KeyDefinition& definition) {
     std::string sql =
         "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
         "CREATE TABLE records(record INTEGER PRIMARY KEY, version INTEGER NOT NULL);"
         "CREATE TABLE free(record INTEGER PRIMARY KEY, version INTEGER NOT NULL);"
         "CREATE TABLE redo(record INTEGER PRIMARY KEY, image BLOB NOT NULL,"
-        " token INTEGER NOT NULL);"
-        "CREATE TABLE key0(key BLOB PRIMARY KEY, record INTEGER NOT NULL) WITHOUT ROWID;";
-    for (int key = 1; key < keyCount; ++key)
+        " token INTEGER NOT NULL);";
+    for (int key = 0; key < static_cast<int>(definition.keys.size()); ++key)
         sql += "CREATE TABLE " + keyTable(key) +
-               "(key BLOB NOT NULL, record INTEGER NOT NULL, PRIMARY KEY(key, record))"
+               (definition.unique(key)
+                    ? "(key BLOB PRIMARY KEY, record INTEGER NOT NULL)"
+                    : "(key BLOB NOT NULL, record INTEGER NOT NULL, PRIMARY KEY(key, record))") +
                " WITHOUT ROWID;";
     return sql;
 }
@@ -46,24 +51,24 @@ std::string schemaOf(int keyCount) {
 // What the lookups of a key table give beside the record's slot and key.
 enum class Columns { VersionAndRedo, Version, SlotAndKey };
 
-// The lookup statements of one key table, in the order of Lookup, and last the walk (Next
-// without its limit).
-std::vector<std::string> lookupsOf(int key, Columns columns) {
+// The lookup statements of one key table, in the order of Lookup, and last the two walks (Next
+// and Previous without their limit).
+std::vector<std::string> lookupsOf(const std::string& schema, int key, bool unique,
+                                   Columns columns) {
     std::string select =
         "SELECT record, " +
-        std::string(columns == Columns::SlotAndKey
-                        ? "NULL"
-                        : "(SELECT version FROM records r WHERE r.record = k.record)") +
+        (columns == Columns::SlotAndKey
+             ? std::string("NULL")
+             : "(SELECT version FROM " + schema + ".records r WHERE r.record = k.record)") +
         ", " +
-        std::string(columns == Columns::VersionAndRedo
-                        ? "(SELECT image FROM redo d WHERE d.record = k.record)"
-                        : "NULL") +
+        (columns == Columns::VersionAndRedo
+             ? "(SELECT image FROM " + schema + ".redo d WHERE d.record = k.record)"
+             : std::string("NULL")) +
         ", ";
-    const std::string from = " FROM " + keyTable(key) + " k ";
+    const std::string from = " FROM " + schema + "." + keyTable(key) + " k ";
     // An exact lookup leaves out the key it found, which is the one it was given.
     const std::string exact = select + "NULL" + from;
     select += "key" + from;
-    const bool unique = key == 0;
     const std::string up = unique ? " ORDER BY key LIMIT 1" : " ORDER BY key, record LIMIT 1";
     const std::string down =
         unique ? " ORDER BY key DESC LIMIT 1" : " ORDER BY key DESC, record DESC LIMIT 1";
@@ -76,18 +81,25 @@ std::vector<std::string> lookupsOf(int key, Columns columns) {
         select + down,
         select + (unique ? "WHERE key > ?1" : "WHERE (key, record) > (?1, ?2)") +
             (unique ? " ORDER BY key" : " ORDER BY key, record"),
+        select + (unique ? "WHERE key < ?1" : "WHERE (key, record) < (?1, ?2)") +
+            (unique ? " ORDER BY key DESC" : " ORDER BY key DESC, record DESC"),
     };
 }
 
 // Each connection is used by the one thread that opened it, so it takes no mutex of its own.
+// An index is never opened through a link (SQLite opens its journal so by itself).
 sqlite3* openDatabase(const std::string& path, int flags) {
     sqlite3* db = nullptr;
     clearRefusedIndexErrno();
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, indexVfsName());
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, indexVfsName());
     if (rc != SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         // A file that cannot be opened is missing, unreadable or worse, as the system says.
-        const int error = db ? sqlite3_system_errno(db) : 0;
+        const bool link = (db ? sqlite3_extended_errcode(db) : rc) == SQLITE_CANTOPEN_SYMLINK;
+        const std::string message = link ? failureText(ELOOP)
+                                    : db ? sqlite3_errmsg(db)
+                                         : sqlite3_errstr(rc);
+        const int error = link ? ELOOP : db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
         const int number = (rc & 0xFF) != SQLITE_CANTOPEN ? DamagedIndexError
                            : error != 0                   ? dosErrorFromErrno(error)
@@ -117,7 +129,7 @@ void IndexStore::create(const std::string& path, const IndexDefinition& block, b
     sqlite3* db = openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
         executeOn(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;", path);
-        executeOn(db, schemaOf(static_cast<int>(definition->keys.size())), path);
+        executeOn(db, schemaOf(*definition), path);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO meta(name, value) VALUES(?1, ?2)", -1, &insert,
                            nullptr);
@@ -201,28 +213,42 @@ void IndexStore::open(const std::string& path, bool writable) {
             throwDamaged(path + ": the record length does not match the key definition");
         meta.reset();
         definition_ = *definition;
+        // The first key's table says whether it takes equal keys, whatever the flag says: an
+        // index built before the flag was read so keeps the rule it was built with.
+        Statement firstKey(db_, "SELECT count(*) FROM pragma_table_info('key0') WHERE pk > 0");
+        firstKey.step();
+        definition_.equalFirstKeys = firstKey.integer(0) > 1;
+        firstKey.reset();
         prepare();
     } catch (const RecordError& error) {
         close();
         if (error.errorNumber() == 53) throw;
-        // A file that SQLite cannot read as one of our indexes is a damaged index.
-        throw RecordError(
-            error.errorNumber() == 61 || error.errorNumber() == 72 || error.errorNumber() == 70
-                ? error.errorNumber()
-                : DamagedIndexError,
-            error.detail(), error.what());
+        // A file that SQLite cannot read as one of our indexes is a damaged index; a link at
+        // its journal is what it is.
+        const int number = error.errorNumber();
+        throw RecordError(number == 61 || number == 72 || number == 70 || number == 75
+                              ? number
+                              : DamagedIndexError,
+                          error.detail(), error.what());
     }
 }
 
 // Most statements are prepared at their first use, since a run needs few of them; a few are
-// prepared at once, so that an index without one of its tables is refused at its open.
+// prepared at once, so that an index without one of its tables is refused at its open. Every
+// table is named with its schema: "main", or the name under which the index joined another's
+// connection.
 void IndexStore::prepare() {
     keys_.clear();
+    const auto table = [this](const std::string& name) { return schema_ + "." + name; };
     for (int key = 0; key < keyCount(); ++key) {
         KeyStatements statements;
-        const std::vector<std::string> lookups = lookupsOf(key, Columns::VersionAndRedo);
-        const std::vector<std::string> lookupsWithoutRedo = lookupsOf(key, Columns::Version);
-        const std::vector<std::string> lookupsOfSlots = lookupsOf(key, Columns::SlotAndKey);
+        const bool unique = definition_.unique(key);
+        const std::vector<std::string> lookups =
+            lookupsOf(schema_, key, unique, Columns::VersionAndRedo);
+        const std::vector<std::string> lookupsWithoutRedo =
+            lookupsOf(schema_, key, unique, Columns::Version);
+        const std::vector<std::string> lookupsOfSlots =
+            lookupsOf(schema_, key, unique, Columns::SlotAndKey);
         for (size_t i = 0; i < 6; ++i) {
             statements.lookups[i] = i == static_cast<size_t>(Lookup::Exact)
                                         ? Statement(db_, lookups[i])
@@ -230,48 +256,56 @@ void IndexStore::prepare() {
             statements.lookupsWithoutRedo[i] = Statement::deferred(db_, lookupsWithoutRedo[i]);
             statements.lookupsOfSlots[i] = Statement::deferred(db_, lookupsOfSlots[i]);
         }
-        statements.walk = Statement::deferred(db_, lookups[6]);
-        statements.walkWithoutRedo = Statement::deferred(db_, lookupsWithoutRedo[6]);
-        statements.walkOfSlots = Statement::deferred(db_, lookupsOfSlots[6]);
+        for (size_t i = 0; i < 2; ++i) {
+            statements.walks[i] = Statement::deferred(db_, lookups[6 + i]);
+            statements.walksWithoutRedo[i] = Statement::deferred(db_, lookupsWithoutRedo[6 + i]);
+            statements.walksOfSlots[i] = Statement::deferred(db_, lookupsOfSlots[6 + i]);
+        }
         statements.insert = Statement::deferred(
-            db_, "INSERT INTO " + keyTable(key) + "(key, record) VALUES(?1, ?2)");
+            db_, "INSERT INTO " + table(keyTable(key)) + "(key, record) VALUES(?1, ?2)");
         statements.remove = Statement::deferred(
-            db_, "DELETE FROM " + keyTable(key) + " WHERE key = ?1 AND record = ?2");
+            db_, "DELETE FROM " + table(keyTable(key)) + " WHERE key = ?1 AND record = ?2");
         keys_.push_back(std::move(statements));
     }
-    bySlot_ = Statement(db_,
-                        "SELECT record, version, (SELECT image FROM redo d WHERE d.record = "
-                        "r.record) FROM records r WHERE record = ?1");
-    holder_ = Statement::deferred(db_, "SELECT record FROM key0 WHERE key = ?1");
-    setVersion_ =
-        Statement::deferred(db_,
-                            "INSERT INTO records(record, version) VALUES(?1, ?2)"
-                            " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
-    raiseVersions_ = Statement::deferred(
-        db_, "UPDATE records SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
-    removeRecord_ = Statement::deferred(db_, "DELETE FROM records WHERE record = ?1");
-    lowestFree_ = Statement(db_, "SELECT record, version FROM free ORDER BY record LIMIT 1");
-    removeFree_ = Statement::deferred(db_, "DELETE FROM free WHERE record = ?1");
-    addFree_ =
-        Statement::deferred(db_, "INSERT OR REPLACE INTO free(record, version) VALUES(?1, ?2)");
-    slotCount_ = Statement::deferred(db_,
-                                     "SELECT max(coalesce((SELECT max(record) FROM records), 0),"
-                                     " coalesce((SELECT max(record) FROM free), 0))");
-    liveCount_ = Statement::deferred(db_, "SELECT count(*) FROM records");
-    redoRows_ = Statement::deferred(db_, "SELECT record, image, token FROM redo ORDER BY record");
-    hasRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM redo LIMIT 1");
-    otherRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM redo WHERE token != ?1 LIMIT 1");
-    clearRedo_ = Statement::deferred(db_, "DELETE FROM redo");
-    putRedo_ = Statement::deferred(
-        db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES(?1, ?2, ?3)");
-    raiseManyVersions_ =
-        Statement::deferred(db_, "UPDATE records SET version = version + 1 WHERE record IN (" +
-                                     rowsOf(RowsAStatement, "?") + ")");
-    putManyRedo_ =
-        Statement::deferred(db_, "INSERT OR REPLACE INTO redo(record, image, token) VALUES" +
-                                     rowsOf(RowsAStatement, "(?, ?, ?)"));
-    building_ = Statement(db_, "SELECT value FROM meta WHERE name = 'building'");
-    setBuilding_ = Statement::deferred(db_, "UPDATE meta SET value = ?1 WHERE name = 'building'");
+    bySlot_ = Statement(db_, "SELECT record, version, (SELECT image FROM " + table("redo") +
+                                 " d WHERE d.record = r.record) FROM " + table("records") +
+                                 " r WHERE record = ?1");
+    holder_ = Statement::deferred(db_, "SELECT record FROM " + table("key0") + " WHERE key = ?1");
+    setVersion_ = Statement::deferred(
+        db_, "INSERT INTO " + table("records") +
+                 "(record, version) VALUES(?1, ?2)"
+                 " ON CONFLICT(record) DO UPDATE SET version = excluded.version");
+    raiseVersions_ =
+        Statement::deferred(db_, "UPDATE " + table("records") +
+                                     " SET version = version + 1 WHERE record BETWEEN ?1 AND ?2");
+    removeRecord_ =
+        Statement::deferred(db_, "DELETE FROM " + table("records") + " WHERE record = ?1");
+    lowestFree_ =
+        Statement(db_, "SELECT record, version FROM " + table("free") + " ORDER BY record LIMIT 1");
+    removeFree_ = Statement::deferred(db_, "DELETE FROM " + table("free") + " WHERE record = ?1");
+    addFree_ = Statement::deferred(
+        db_, "INSERT OR REPLACE INTO " + table("free") + "(record, version) VALUES(?1, ?2)");
+    slotCount_ = Statement::deferred(
+        db_, "SELECT max(coalesce((SELECT max(record) FROM " + table("records") +
+                 "), 0), coalesce((SELECT max(record) FROM " + table("free") + "), 0))");
+    liveCount_ = Statement::deferred(db_, "SELECT count(*) FROM " + table("records"));
+    redoRows_ = Statement::deferred(
+        db_, "SELECT record, image, token FROM " + table("redo") + " ORDER BY record");
+    hasRedoRows_ = Statement::deferred(db_, "SELECT 1 FROM " + table("redo") + " LIMIT 1");
+    otherRedoRows_ =
+        Statement::deferred(db_, "SELECT 1 FROM " + table("redo") + " WHERE token != ?1 LIMIT 1");
+    clearRedo_ = Statement::deferred(db_, "DELETE FROM " + table("redo"));
+    putRedo_ = Statement::deferred(db_, "INSERT OR REPLACE INTO " + table("redo") +
+                                            "(record, image, token) VALUES(?1, ?2, ?3)");
+    raiseManyVersions_ = Statement::deferred(
+        db_, "UPDATE " + table("records") + " SET version = version + 1 WHERE record IN (" +
+                 rowsOf(RowsAStatement, "?") + ")");
+    putManyRedo_ = Statement::deferred(db_, "INSERT OR REPLACE INTO " + table("redo") +
+                                                "(record, image, token) VALUES" +
+                                                rowsOf(RowsAStatement, "(?, ?, ?)"));
+    building_ = Statement(db_, "SELECT value FROM " + table("meta") + " WHERE name = 'building'");
+    setBuilding_ = Statement::deferred(
+        db_, "UPDATE " + table("meta") + " SET value = ?1 WHERE name = 'building'");
     begin_ = Statement::deferred(db_, "BEGIN IMMEDIATE");
     commit_ = Statement::deferred(db_, "COMMIT");
     rollback_ = Statement::deferred(db_, "ROLLBACK");
@@ -281,10 +315,9 @@ void IndexStore::prepare() {
     rollbackToSavepoint_ = Statement::deferred(db_, "ROLLBACK TO operation");
 }
 
-void IndexStore::close() {
+void IndexStore::finalizeStatements() {
     walk_ = Walk();
     keys_.clear();
-    withoutRedo_ = false;
     for (Statement* statement : {&bySlot_,        &holder_,           &setVersion_,
                                  &raiseVersions_, &removeRecord_,     &lowestFree_,
                                  &removeFree_,    &addFree_,          &slotCount_,
@@ -295,8 +328,50 @@ void IndexStore::close() {
                                  &savepoint_,     &releaseSavepoint_, &rollbackToSavepoint_,
                                  &putManyRedo_,   &raiseManyVersions_})
         *statement = Statement();
+}
+
+void IndexStore::close() {
+    if (host_) leaveHost();
+    finalizeStatements();
+    withoutRedo_ = false;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+}
+
+void IndexStore::joinHost(IndexStore& host) {
+    // No statement of either may be running while the connection's schema changes.
+    host.endWalk();
+    finalizeStatements();
+    std::string quoted;
+    for (const char c : path_) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    executeOn(host.db_, "ATTACH DATABASE '" + quoted + "' AS " + JoinedSchema, path_);
+    own_ = db_;
+    db_ = host.db_;
+    schema_ = JoinedSchema;
+    host_ = &host;
+    try {
+        executeOn(
+            db_,
+            "PRAGMA " + schema_ + ".journal_mode=DELETE; PRAGMA " + schema_ + ".synchronous=FULL;",
+            path_);
+        prepare();
+    } catch (...) {
+        leaveHost();
+        throw;
+    }
+}
+
+void IndexStore::leaveHost() {
+    finalizeStatements();
+    sqlite3* joined = db_;
+    db_ = own_;
+    own_ = nullptr;
+    schema_ = "main";
+    host_ = nullptr;
+    const int rc = sqlite3_exec(joined, ("DETACH DATABASE " + JoinedSchema).c_str(), nullptr,
+                                nullptr, nullptr);
+    prepare();
+    if (rc != SQLITE_OK) throwSqliteError(joined, rc, path_);
 }
 
 void IndexStore::begin() {
@@ -313,7 +388,7 @@ void IndexStore::beginRead() {
 
 uint32_t IndexStore::dataVersion() const {
     unsigned int version = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    sqlite3_file_control(db_, schema_.c_str(), SQLITE_FCNTL_DATA_VERSION, &version);
     return version;
 }
 
@@ -380,15 +455,15 @@ std::optional<FoundRecord> IndexStore::fetch(Statement& statement) {
 std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::string& keyBytes,
                                             long slot, bool walking) {
     KeyStatements& statements = keys_.at(static_cast<size_t>(key));
-    if (walking && lookup == Lookup::Next) {
-        Statement& walk = walkOf(statements);
-        if (walksOn(key, slot)) return stepWalk();
+    if (walking && (lookup == Lookup::Next || lookup == Lookup::Previous)) {
+        Statement& walk = walkOf(statements, lookup);
+        if (walksOn(key, lookup, slot)) return stepWalk();
         endWalk();
         walk.bind(1, keyBytes);
-        if (key != 0) walk.bind(2, int64_t{slot});
+        if (!definition_.unique(key)) walk.bind(2, int64_t{slot});
         walk_.statement = &walk;
         walk_.key = key;
-        walk_.slotsOnly = &walk == &statements.walkOfSlots;
+        walk_.slotsOnly = withoutRedo_ && withoutVersions_;
         return stepWalk();
     }
     Statement& statement =
@@ -396,22 +471,23 @@ std::optional<FoundRecord> IndexStore::find(int key, Lookup lookup, const std::s
          : withoutVersions_ ? statements.lookupsOfSlots
                             : statements.lookupsWithoutRedo)[static_cast<int>(lookup)];
     if (lookup != Lookup::First && lookup != Lookup::Last) statement.bind(1, keyBytes);
-    if (key != 0 && (lookup == Lookup::Next || lookup == Lookup::Previous))
+    if (!definition_.unique(key) && (lookup == Lookup::Next || lookup == Lookup::Previous))
         statement.bind(2, int64_t{slot});
     std::optional<FoundRecord> found = fetch(statement);
     if (found && lookup == Lookup::Exact) found->indexKey = keyBytes;
     return found;
 }
 
-Statement& IndexStore::walkOf(KeyStatements& statements) {
-    return !withoutRedo_      ? statements.walk
-           : withoutVersions_ ? statements.walkOfSlots
-                              : statements.walkWithoutRedo;
+Statement& IndexStore::walkOf(KeyStatements& statements, Lookup lookup) {
+    const size_t way = lookup == Lookup::Next ? 0 : 1;
+    return !withoutRedo_      ? statements.walks[way]
+           : withoutVersions_ ? statements.walksOfSlots[way]
+                              : statements.walksWithoutRedo[way];
 }
 
-bool IndexStore::walksOn(int key, long slot) {
+bool IndexStore::walksOn(int key, Lookup lookup, long slot) {
     return walk_.statement && walk_.key == key && walk_.slot == slot &&
-           walk_.statement == &walkOf(keys_.at(static_cast<size_t>(key)));
+           walk_.statement == &walkOf(keys_.at(static_cast<size_t>(key)), lookup);
 }
 
 std::optional<long> IndexStore::slotWalkedNext() const {
@@ -493,6 +569,7 @@ std::optional<FoundRecord> IndexStore::bySlot(long slot) {
 }
 
 std::optional<long> IndexStore::holderOfKey0(const std::string& keyBytes) {
+    if (definition_.equalFirstKeys) return std::nullopt;
     StatementUse use(holder_);
     use->bind(1, keyBytes);
     if (!use->step()) return std::nullopt;
@@ -557,6 +634,14 @@ long IndexStore::slotCount() {
     StatementUse use(slotCount_);
     use->step();
     return static_cast<long>(use->integer(0));
+}
+
+long IndexStore::lowestSlot() {
+    Statement lowest(db_,
+                     "SELECT min(coalesce((SELECT min(record) FROM records), 1),"
+                     " coalesce((SELECT min(record) FROM free), 1))");
+    lowest.step();
+    return static_cast<long>(lowest.integer(0));
 }
 
 long IndexStore::liveCount() {

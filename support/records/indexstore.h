@@ -63,6 +63,14 @@ class IndexStore {
     const IndexDefinition& block() const { return block_; }
     int keyCount() const { return static_cast<int>(definition_.keys.size()); }
 
+    // For one transaction across two index files: this index joins the connection of `host`,
+    // whose transactions its changes then go into, and SQLite commits both files as one (a crash
+    // leaves both changed or neither). Until leaveHost this index begins and ends no
+    // transaction of its own; `host` stays open, outside a transaction, while it is joined.
+    void joinHost(IndexStore& host);
+    void leaveHost();
+    bool joined() const { return host_ != nullptr; }
+
     // Transactions: every change happens inside one.
     void begin();
     // A read transaction: the reads until rollback() see one state of the index.
@@ -93,19 +101,21 @@ class IndexStore {
     }
 
     // Lookups in the order of one key; `key` and `slot` are the reference point. With
-    // `walking` (inside a transaction that this process holds), a Next from the record the
-    // previous Next on that key found, with no change in between, steps on from it instead of
-    // searching the key again (and needs no key bytes).
+    // `walking` (inside a transaction that this process holds), a Next (or Previous) from the
+    // record the previous Next (Previous) on that key found, with no change in between, steps on
+    // from it instead of searching the key again (and needs no key bytes).
     std::optional<FoundRecord> find(int key, Lookup lookup, const std::string& keyBytes, long slot,
                                     bool walking = false);
     std::optional<FoundRecord> bySlot(long slot);
-    // True when a walk along the key stands at the slot: a walking Next from it steps on. Every
-    // change and every end of the transaction ends the walk, so the record there is the one the
-    // walk found.
-    bool walksOn(int key, long slot);
+    // True when a walk along the key in the lookup's direction (Next or Previous) stands at the
+    // slot: a walking lookup from it steps on. Every change and every end of the transaction
+    // ends the walk, so the record there is the one the walk found.
+    bool walksOn(int key, Lookup lookup, long slot);
     // The slot the walk gives next, when it has read that far ahead.
     std::optional<long> slotWalkedNext() const;
 
+    // The record that holds the first key, which no other record may then take; none when the
+    // first key takes equal keys.
     std::optional<long> holderOfKey0(const std::string& keyBytes);
     void insertKey(int key, const std::string& keyBytes, long slot);
     // Removes one key entry; false when the index held no such entry.
@@ -123,6 +133,8 @@ class IndexStore {
     void addFree(long slot, int64_t version);
     // The highest slot the index knows of (live or free), 0 for an empty file.
     long slotCount();
+    // The lowest, 1 for an empty file; below 1 only in a damaged index.
+    long lowestSlot();
     long liveCount();
 
     std::vector<RedoRow> redoRows();
@@ -149,12 +161,13 @@ class IndexStore {
     struct KeyStatements {
         Statement lookups[6];
         Statement lookupsWithoutRedo[6];
-        Statement lookupsOfSlots[6];                   // neither version nor redo image
-        Statement walk, walkWithoutRedo, walkOfSlots;  // Next without its limit, stepped on
+        Statement lookupsOfSlots[6];                               // neither version nor redo image
+        Statement walks[2], walksWithoutRedo[2], walksOfSlots[2];  // Next, Previous: stepped on
         Statement insert, remove;
     };
 
     void prepare();
+    void finalizeStatements();
     std::optional<FoundRecord> fetch(Statement& statement);
     // Before each change: ends a walk and opens the savepoint asked for, if not open yet.
     void beforeChange();
@@ -174,15 +187,20 @@ class IndexStore {
         std::exception_ptr failure;                       // met after the rows read ahead
     };
     static constexpr size_t WalkAhead = 32;
-    // The walk statement of the key for the lookups asked for (with or without redo log and
-    // versions).
-    Statement& walkOf(KeyStatements& statements);
+    // The walk statement of the key in the lookup's direction (Next or Previous) for the
+    // lookups asked for (with or without redo log and versions).
+    Statement& walkOf(KeyStatements& statements, Lookup lookup);
     std::optional<FoundRecord> stepWalk();
     std::optional<FoundRecord> stepWalkAhead();
     void readAhead();
     void endWalk();
 
     sqlite3* db_ = nullptr;
+    // While joined to a host: its connection in db_, this index's own kept here, and the
+    // schema that names this index's tables there ("main" otherwise).
+    sqlite3* own_ = nullptr;
+    IndexStore* host_ = nullptr;
+    std::string schema_ = "main";
     std::string path_;
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -41,6 +41,7 @@ std::optional<KeyDefinition> readIndexDefinition(const IndexDefinition& block) {
     KeyDefinition definition;
     definition.recordLength = word(block, RecordLengthAt);
     definition.flag = block[FlagAt];
+    definition.equalFirstKeys = definition.flag == 0;
     if (definition.recordLength <= 0) return std::nullopt;
     size_t at = KeysAt;
     while (at < KeysEnd && block[at] != 0) {

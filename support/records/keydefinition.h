@@ -18,8 +18,15 @@ struct KeySegment {
 
 struct KeyDefinition {
     int recordLength = 0;
-    int flag = 0;  // byte 54 of the block, carried unchanged
+    // Byte 54 of the block (1 unless VEIDX position 13 is "Y"); 0 lets records share their
+    // first key.
+    int flag = 1;
     std::vector<std::vector<KeySegment>> keys;
+    // Whether records may hold equal first keys, ordered then by record number as the other
+    // keys are: as the flag asks of a new index, as its tables were built for an open one.
+    bool equalFirstKeys = false;
+    // Whether key `key` is held by one record at most.
+    bool unique(int key) const { return key == 0 && !equalFirstKeys; }
 };
 
 // The definition a block describes; nullopt when the block is malformed (no key, a segment

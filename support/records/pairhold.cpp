@@ -37,6 +37,16 @@ std::string notePath(const std::string& dataPath) {
     return dataPath.substr(0, dataPath.size() - 4) + ".HLD";
 }
 
+// The pair's name without its folder (THMASTER).
+std::string nameOf(const std::string& base) {
+    return base.substr(base.rfind('/') + 1);
+}
+
+HoldWaitWatch& holdWaitWatch() {
+    static HoldWaitWatch watch;
+    return watch;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -231,7 +241,29 @@ ScopedPairHold::~ScopedPairHold() {
 void throwHeld(const std::string& base) {
     throw RecordError(
         HeldFileError, 0,
-        base + " is held by " + holderOf(base) + "; try again when that run has finished");
+        nameOf(base) + " is held by " + holderOf(base) + "; try again when that run has finished");
+}
+
+void watchHoldWaits(HoldWaitWatch watch) {
+    holdWaitWatch() = std::move(watch);
+}
+
+HoldWait::HoldWait(const std::string& base)
+    : base_(base), until_(std::chrono::steady_clock::now() + MaxHoldWait) {}
+
+HoldWait::~HoldWait() {
+    if (begun_ && holdWaitWatch().ends) holdWaitWatch().ends();
+}
+
+void HoldWait::pause() {
+    const HoldWaitWatch& watch = holdWaitWatch();
+    if (!begun_) {
+        begun_ = true;
+        if (watch.begins) watch.begins(nameOf(base_), holderOf(base_));
+    }
+    if (std::chrono::steady_clock::now() >= until_) throwHeld(base_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (watch.goesOn) watch.goesOn();
 }
 
 std::string holderOf(const std::string& base) {

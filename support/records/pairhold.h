@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace velmo {
@@ -53,6 +54,35 @@ std::string holderOf(const std::string& base);
 
 // Throws error 249 for the pair `base`, naming its holder.
 [[noreturn]] void throwHeld(const std::string& base);
+
+// What a program shows while a write of it waits for a pair that another process holds:
+// `begins` once the write has to wait, with the pair's name and its holder's note, `goesOn`
+// again and again while it waits, `ends` when it waits no more (the pair held at last, or error
+// 249). None of them may use the record service or throw.
+struct HoldWaitWatch {
+    std::function<void(const std::string& name, const std::string& holder)> begins;
+    std::function<void()> goesOn;
+    std::function<void()> ends;
+};
+void watchHoldWaits(HoldWaitWatch watch);
+
+// One write's wait for a pair that another process holds: the watch is told of it, and a wait
+// longer than MaxHoldWait ends with error 249, naming the holder.
+class HoldWait {
+  public:
+    explicit HoldWait(const std::string& base);
+    ~HoldWait();
+    HoldWait(const HoldWait&) = delete;
+    HoldWait& operator=(const HoldWait&) = delete;
+
+    // Waits a moment for the holder.
+    void pause();
+
+  private:
+    std::string base_;
+    std::chrono::steady_clock::time_point until_;
+    bool begun_ = false;
+};
 
 // Holds one pair for the length of a scope (a rebuild of its index), unless this process holds
 // it already; error 249 when another process holds it.

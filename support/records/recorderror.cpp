@@ -2,7 +2,6 @@
 #include "support/records/recorderror.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "support/files/filesystem.h"
 #include "support/records/recordservice.h"
@@ -11,7 +10,7 @@ namespace velmo {
 
 void throwSystemError(const std::string& what) {
     const int error = errno;
-    throw RecordError(dosErrorFromErrno(error), error, what + ": " + std::strerror(error));
+    throw RecordError(dosErrorFromErrno(error), error, what + ": " + failureText(error));
 }
 
 void throwDamaged(const std::string& what) {

@@ -21,6 +21,13 @@ class RecordError : public std::runtime_error {
     int detail_;
 };
 
+// A failure of the companion's part of a write with a companion's records
+// (RecordService::performWith): reported under the companion's name.
+class CompanionError : public RecordError {
+  public:
+    explicit CompanionError(const RecordError& error) : RecordError(error) {}
+};
+
 // Throws the error for the operating-system failure in errno.
 [[noreturn]] void throwSystemError(const std::string& what);
 // Throws error 230: the index file is damaged or does not belong to its data file.

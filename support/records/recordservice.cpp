@@ -149,6 +149,20 @@ Lookup lookupOf(int16_t operation) {
     }
 }
 
+// The pair of an open file's request; error 52 when the file is not open.
+FilePair& openPair(const RecordRequest& request) {
+    OpenFile* file = fileOf(request);
+    if (!file)
+        throw RecordError(FileNotOpenError, 0, trimmedName(request.FileName) + " is not open");
+    return *file->pair;
+}
+
+void report(RecordRequest& request, const RecordError& error) {
+    request.ErrorNumber = static_cast<int16_t>(error.errorNumber());
+    request.DetailCode = clampToWord(error.detail());
+    state().lastError = error.what();
+}
+
 void performOnOpenFile(RecordRequest& request, FilePair& pair) {
     const int key = request.KeyNumber;
     switch (request.Operation) {
@@ -206,10 +220,11 @@ void performOnOpenFile(RecordRequest& request, FilePair& pair) {
 // An operation on a file that may be grouping its writes or reading in passes: the group or
 // pass ends first when its time is up, and after any failure, so that no lock is held while the
 // program reports it.
-void performInGroup(RecordRequest& request, FilePair& pair) {
+template <typename Operation>
+void performInGroup(const RecordRequest& request, FilePair& pair, Operation operation) {
     try {
-        pair.endGroupsIfDue();
-        performOnOpenFile(request, pair);
+        pair.endGroupsIfDue(request.Operation == op::Rewrite || request.Operation == op::Delete);
+        operation();
     } catch (...) {
         try {
             pair.endGroups();
@@ -246,17 +261,51 @@ void RecordService::perform(RecordRequest& request, const RecordContext& context
                 close(request);
                 break;
             default: {
-                OpenFile* file = fileOf(request);
-                if (!file)
-                    throw RecordError(FileNotOpenError, 0,
-                                      trimmedName(request.FileName) + " is not open");
-                performInGroup(request, *file->pair);
+                FilePair& pair = openPair(request);
+                performInGroup(request, pair, [&] { performOnOpenFile(request, pair); });
             }
         }
     } catch (const RecordError& error) {
-        request.ErrorNumber = static_cast<int16_t>(error.errorNumber());
-        request.DetailCode = clampToWord(error.detail());
+        report(request, error);
+    } catch (const std::exception& error) {
+        request.ErrorNumber = 57;
         state().lastError = error.what();
+    }
+}
+
+void RecordService::performWith(RecordRequest& request, RecordRequest& companion,
+                                const std::vector<std::string>& records) {
+    for (RecordRequest* each : {&request, &companion}) {
+        each->Status = 0;
+        each->ErrorNumber = 0;
+        each->DetailCode = 0;
+    }
+    try {
+        FilePair& pair = openPair(request);
+        FilePair& other = openPair(companion);
+        const FilePair::Companion along{other, records};
+        performInGroup(request, pair, [&] {
+            switch (request.Operation) {
+                case op::Add:
+                    request.Status = pair.add(&along);
+                    break;
+                case op::Rewrite:
+                    request.Status = pair.rewrite(&along);
+                    break;
+                case op::Delete:
+                    request.Status = pair.remove(&along);
+                    break;
+                default:
+                    throw RecordError(FileNotOpenError, request.Operation,
+                                      "operation " + std::to_string(request.Operation) +
+                                          " writes no records of a companion");
+            }
+        });
+    } catch (const CompanionError& error) {
+        report(companion, error);
+        report(request, error);
+    } catch (const RecordError& error) {
+        report(request, error);
     } catch (const std::exception& error) {
         request.ErrorNumber = 57;
         state().lastError = error.what();

@@ -72,6 +72,16 @@ class RecordService {
     // Performs one operation of the request on NAME.DAT/NAME.IDX in the context's data path.
     void perform(RecordRequest& request, const RecordContext& context);
 
+    // Performs the add (2), rewrite (3) or delete (4) of the request's file and adds `records`
+    // to the open file of `companion` as one step (a change and the records that tell of it):
+    // a crash at any moment leaves both written or neither, and a reader of either file sees
+    // both or neither. With a status other than 0 (the request's Status: the operation's own,
+    // or Duplicate when the companion's first key refused a record) neither file is changed.
+    // A failure of the companion's part sets the companion's ErrorNumber and DetailCode as well
+    // as the request's. Both files are plain (not batched, not grouping their writes).
+    void performWith(RecordRequest& request, RecordRequest& companion,
+                     const std::vector<std::string>& records);
+
     // The record buffer of an open file: reads fill it, adds and rewrites take it. Its length
     // is the file's record length.
     std::string& buffer(int dataFileNumber);
@@ -93,8 +103,12 @@ class RecordService {
     // return (a crash before that leaves the group's records as they were; the pair stays
     // sound either way). Other stations wait for the lock at most about one group, as long as
     // the program keeps working: every wait for the operator calls endGroups first, and the
-    // program uses the file through no second open meanwhile. Status 80 works as ever. Ignored
-    // for a file opened with batched writes.
+    // program uses the file through no second open meanwhile. Status 80 works as ever. A read
+    // waits, as a write does, while a run on another station holds the file, and takes the
+    // file's hold for the group that follows it; a group whose time is up still takes the
+    // rewrite or delete of the record read in it. So no run replaces the file between a read and
+    // the write of what was read: a file replaced before the read is read in its new form.
+    // Ignored for a file opened with batched writes.
     void requestGroupedWrites(const std::string& dataPath, const std::string& fileName);
 
     // Asks that the next open of this file (in this data path, operation 0 or 14) reads in

@@ -8,6 +8,7 @@
 #include "support/escape.h"
 #include "support/files/filesystem.h"
 #include "support/records/datafile.h"
+#include "support/records/filepair.h"
 #include "support/records/indexstore.h"
 #include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
@@ -45,13 +46,32 @@ long fillIndex(IndexStore& index, DataFile& data) {
     return live;
 }
 
+// The open's recovery: the redo rows of the old index written into the data file. An index that
+// does not open is rebuilt from the data file as it lies.
+void settle(const std::string& base) {
+    try {
+        FilePair pair;
+        pair.open(base);
+        pair.close();
+    } catch (const RecordError&) {
+    }
+}
+
 }  // namespace
+
+KeyDefinition storedDefinition(const std::string& base, IndexDefinition& block) {
+    FilePair pair;
+    pair.open(base);
+    block = pair.block();
+    return pair.definition();
+}
 
 long rebuildIndex(const std::string& base, const IndexDefinition& block) {
     const std::optional<KeyDefinition> definition = readIndexDefinition(block);
     if (!definition) throwDamaged(base + ": the index definition is not valid");
     // Writers on other stations wait for the new index and then follow it.
     const ScopedPairHold hold(base, "a rebuild of its index");
+    settle(base);
     DataFile data;
     data.open(base + ".DAT");
     PairLock lock(data, true);

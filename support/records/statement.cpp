@@ -35,6 +35,9 @@ void throwSqliteError(sqlite3* db, int code, const std::string& what) {
         case SQLITE_ERROR:
         case SQLITE_MISMATCH:
         case SQLITE_SCHEMA:
+        // The writes never break a constraint of a sound index: one that is broken is an entry
+        // that the data file does not explain.
+        case SQLITE_CONSTRAINT:
             number = DamagedIndexError;
             break;
         default:

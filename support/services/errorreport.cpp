@@ -42,6 +42,8 @@ std::string errorMeaning(int errorNumber) {
             return "Disk not ready";
         case 72:
             return "Disk media error";
+        case 75:
+            return "Path/File access error (a link stands where the file belongs)";
         case 230:
             return "Index file damaged or not matching its data file";
         case 244:
@@ -155,6 +157,7 @@ std::vector<std::string> reportLines(const ErrorDetails& details) {
     const size_t valueColumn = 12;
     std::vector<std::string> lines =
         wrapped(error + errorMeaning(details.errorNumber), error.size());
+    if (!details.cause.empty()) append(lines, wrapped(details.cause, 0));
     lines.emplace_back();
     append(lines, wrapped("File:       " + details.fileName, valueColumn));
     append(lines, wrapped("Operation:  " + std::to_string(details.operation) + " (" +

@@ -41,6 +41,7 @@ struct ErrorDetails {
     std::string station;
     int operation = 0;  // last file operation
     std::string fileName;
+    std::string cause;  // words that say more of the error, shown under its meaning, or empty
 };
 
 // Shows the error in a window, keeps the screen underneath in the 2000 words of saveArea (one

@@ -125,4 +125,19 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position)
     return c;
 }
 
+std::string textInCodePage(std::string_view text, char32_t* missing) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    bool lacking = false;
+    for (std::size_t position = 0; position < text.size();) {
+        const auto character = decodeUtf8(text, position);
+        if (!character) return std::string(text);
+        const auto byte = unicodeToCp437(*character);
+        if (!byte && !lacking && missing) *missing = *character;
+        lacking = lacking || !byte;
+        bytes += byte ? static_cast<char>(*byte) : '?';
+    }
+    return bytes;
+}
+
 }  // namespace velmo

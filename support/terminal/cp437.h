@@ -24,4 +24,10 @@ void appendUtf8(std::string& out, char32_t character);
 // unchanged) when the bytes there are not well-formed UTF-8.
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position);
 
+// The code page 437 bytes of a text written in UTF-8. A text that is not well-formed UTF-8 is
+// taken as code page 437 bytes as it stands (one written on the old system). A character that
+// the code page does not have becomes "?"; the first such one is put into `missing` (which is
+// left alone when there is none).
+std::string textInCodePage(std::string_view text, char32_t* missing = nullptr);
+
 }  // namespace velmo

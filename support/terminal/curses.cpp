@@ -2,6 +2,7 @@
 // keeps the terminal sane on every way out of the process.
 #include "support/terminal/curses.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,11 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
+#include "support/files/filesystem.h"
 #include "support/terminal/console.h"
 #include "support/terminal/terminalsession.h"
 
@@ -47,27 +47,43 @@ std::string screenDumpPath() {
                                                     : std::string(handOver) + ".screen";
 }
 
+// The cells, written through the file-system seam: never through a link at the name.
 void writeScreenDump(const std::string& path, const Screen::Cells& cells) {
     std::string text(DumpHeader);
     for (const Cell& cell : cells) {
         text += static_cast<char>(cell.ch);
         text += static_cast<char>(cell.attribute);
     }
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const int fd = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = fileSystem().write(fd, text.data() + done, text.size() - done);
+        if (written <= 0) break;
+        done += static_cast<std::size_t>(written);
+    }
+    fileSystem().close(fd);
 }
 
 // The cells the previous program of the chain left, if the file is fresh enough to be what the
-// terminal still shows; it is used once.
+// terminal still shows; it is used once. It is read through the file-system seam: only a file
+// that a program wrote itself, never a link put in its place.
 std::optional<Screen::Cells> takeScreenDump() {
     const std::string path = screenDumpPath();
+    if (path.empty()) return std::nullopt;
+    const int fd = fileSystem().open(path, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ELOOP) fileSystem().unlink(path);
+        return std::nullopt;
+    }
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
-    const bool fresh = std::time(nullptr) - info.st_mtime <= FreshDumpSeconds;
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ::unlink(path.c_str());
+    const bool fresh = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       std::time(nullptr) - info.st_mtime <= FreshDumpSeconds;
     Screen::Cells cells{};
-    if (!fresh || text.size() != DumpHeader.size() + 2 * cells.size() ||
+    std::string text(DumpHeader.size() + 2 * cells.size() + 1, '\0');
+    const ssize_t got = fresh ? fileSystem().pread(fd, text.data(), text.size(), 0) : -1;
+    fileSystem().close(fd);
+    fileSystem().unlink(path);
+    if (got != static_cast<ssize_t>(text.size()) - 1 ||
         text.compare(0, DumpHeader.size(), DumpHeader) != 0)
         return std::nullopt;
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -116,15 +116,19 @@ void HeadlessTerminal::loadState() {
 void HeadlessTerminal::saveState() {
     const std::string path = keyStatePath();
     if (path.empty()) return;
+    // Made anew beside the hand-over file, never through a link that stands at its name.
     const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "script " << scriptHash_ << "\nposition " << position_ << "\nclock "
-            << clockAdvanced() << "\nbells " << console().bells() << "\n";
-        if (!out.flush()) {
-            std::fprintf(stderr, "%s: cannot write the script position\n", temporary.c_str());
-            return;
-        }
+    const std::string text = "script " + scriptHash_ + "\nposition " + std::to_string(position_) +
+                             "\nclock " + std::to_string(clockAdvanced()) + "\nbells " +
+                             std::to_string(console().bells()) + "\n";
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const bool written = fd >= 0 && writeAll(fd, text);
+    if (fd >= 0) ::close(fd);
+    if (!written) {
+        std::fprintf(stderr, "%s: cannot write the script position\n", temporary.c_str());
+        return;
     }
     std::rename(temporary.c_str(), path.c_str());
 }

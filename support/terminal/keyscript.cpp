@@ -80,10 +80,12 @@ class Reader {
                 typeText(*word, out);
                 continue;
             }
+            makeRoom(out, 1, word->line);
             const std::string& w = word->text;
             if (w == "idle") {
                 long long count = 1;
                 if (peekNumber()) count = number(*next(), 1, MaxIdleCount);
+                makeRoom(out, static_cast<std::size_t>(count), word->line);
                 out.insert(out.end(), count, directive(ScriptToken::Kind::Idle));
             } else if (w == "tick") {
                 auto n = next();
@@ -204,8 +206,16 @@ class Reader {
     }
 
     void typeText(const Word& word, std::vector<ScriptToken>& out) const {
-        for (char b : bytes(word.text, word.line))
-            out.push_back(keyToken(std::string(1, b), word.typedAhead));
+        const std::string typed = bytes(word.text, word.line);
+        makeRoom(out, typed.size(), word.line);
+        for (char b : typed) out.push_back(keyToken(std::string(1, b), word.typedAhead));
+    }
+
+    // Refuses a word whose `count` tokens would take the script past MaxScriptTokens.
+    void makeRoom(const std::vector<ScriptToken>& out, std::size_t count, int line) const {
+        if (count > MaxScriptTokens - out.size())
+            fail(line, "the script holds more than " + std::to_string(MaxScriptTokens) +
+                           " keys and moments");
     }
 
     std::string key(const std::string& word, int line) const {

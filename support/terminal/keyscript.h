@@ -27,6 +27,9 @@ class KeyScriptError : public std::runtime_error {
 
 // The largest N of "idle N" (one token each; beyond it a script is surely mistyped).
 constexpr long long MaxIdleCount = 100000;
+// The most tokens a script gives (each key, each character of a text, each moment of an idle):
+// a script of a few kilobytes could otherwise ask for more moments than the memory holds.
+constexpr std::size_t MaxScriptTokens = 1000000;
 
 // What a key name of the scripts ("F9", "Esc", "PgDn", ...) stands for: one character, or code
 // 0 and the scan code; empty when the word names no key.

@@ -4,6 +4,9 @@
 #include "entry/help.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "support/help/calculator.h"
 #include "support/help/helpfile.h"
@@ -192,6 +195,63 @@ TEST(Help, TheCalculatorReadsTheFourOperationsAndParentheses) {
     }
 }
 
+// A help file beside MAINTST, under a name of its own, for the length of a test.
+class HelpFileBesideTheProgram {
+  public:
+    HelpFileBesideTheProgram(const std::string& name, const std::string& text, off_t size = 0)
+        : path_(std::string(VELMO_FIXTURE_DIR) + "/" + name + ".HLP") {
+        writeFile(path_, text);
+        if (size > 0) {
+            EXPECT_EQ(::truncate(path_.c_str(), size), 0);
+        }
+    }
+    ~HelpFileBesideTheProgram() { std::remove(path_.c_str()); }
+
+  private:
+    std::string path_;
+};
+
+// A help file written in UTF-8 is shown as written, one written in code page 437 too; one
+// larger than 1 MB (134 MB here, all but its first lines empty) is not read, and the window
+// says so in place of its texts.
+TEST(Help, TheWindowShowsAHelpFileInEitherCodeOrSaysWhyItWasNotRead) {
+    const struct {
+        const char* name;
+        std::string text;
+        off_t size;
+        const char* general;  // as the window shows it
+        const char* field;    // under the field's rules
+    } cases[] = {
+        {"UTF8HELP", "[general]\nM\xC3\xBCller & S\xC3\xB6hne\n[field 2]\nL\xC3\xA4nge\n", 0,
+         "Müller & Söhne", "Länge"},
+        {"OLDHELP", "[general]\nM\x81ller & S\x94hne\n[field 2]\nL\x84nge\n", 0, "Müller & Söhne",
+         "Länge"},
+        {"BIGHELP", "[general]\nMüller\n[field 2]\nLänge\n", 134 * 1024 * 1024,
+         "The help file BIGHELP.HLP is larger than 1 MB (1,048,576 bytes) and",
+         "The help file BIGHELP.HLP is larger than 1 MB (1,048,576 bytes) and"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HelpFileBesideTheProgram help(c.name, c.text, c.size);
+        MaintenanceRun run(std::string("name=") + c.name,
+                           "? snap GENERAL Esc Enter \"1\" Enter F1 snap FIELD Esc Esc Esc");
+        EXPECT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_NE(run.scenario.snapshot("GENERAL").find(c.general), std::string::npos)
+            << run.scenario.snapshot("GENERAL");
+        EXPECT_NE(run.scenario.snapshot("FIELD").find(c.field), std::string::npos)
+            << run.scenario.snapshot("FIELD");
+    }
+}
+
+// Each line is read as UTF-8 where it is well-formed UTF-8, as code page 437 otherwise; a
+// character that code page 437 does not have shows as "?".
+TEST(Help, EachLineIsReadAsUtf8OrAsCodePage437) {
+    const HelpText help = parseHelpText(
+        "[general]\nM\xC3\xBCller\nM\x81ller\nPrice in \xE2\x82\xAC\n\xC9t\xC3\xA9\n");
+    EXPECT_EQ(help.general,
+              (std::vector<std::string>{"M\x81ller", "M\x81ller", "Price in ?", "\xC9t\xC3\xA9"}));
+}
+
 TEST(Help, TheHelpFileIsReadBySections) {
     const HelpText help = parseHelpText(
         "# comment\nignored before a section\n[general]\nAbout it.  \n\n[field 2]\nTwo.\n"
@@ -202,7 +262,7 @@ TEST(Help, TheHelpFileIsReadBySections) {
     EXPECT_TRUE(help.fields.at(10).empty());
     EXPECT_THROW(parseHelpText("[field x]\n"), std::invalid_argument);
     EXPECT_THROW(parseHelpText("[other]\n"), std::invalid_argument);
-    EXPECT_FALSE(readHelpFile("/nonexistent/NOHELP.HLP"));
+    EXPECT_FALSE(readHelpFile("/nonexistent/NOHELP.HLP").text);
 }
 
 TEST(Help, TheTextsNameTheKeysOfTheInstallation) {

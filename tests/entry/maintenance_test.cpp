@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/entry/maintenancerun.h"
 
@@ -80,6 +82,54 @@ TEST(Maintenance, EscStopsASearchQuietly) {
     const RunResult result = run.start("F4 Enter Enter \"nowhere\" F9 !Esc snap STOPPED Esc");
     EXPECT_EQ(result.status, 0) << result.err;
     expectGolden(run.scenario.snapshot("STOPPED"), Golden + "maint-search-stopped.snap");
+}
+
+// A search tests each record where it lies in the program's record buffer and lays only the
+// one it stops at over the fields; a program that gives no buffer ("unbuffered") has every
+// record read into the fields and tested there. Both show the same screens and leave the same
+// file: searches by key prefix and by contained values, forwards and backwards to both ends,
+// browsing, nothing found, and a change of key and a delete that go on to the neighbour.
+TEST(Maintenance, ASearchInTheRecordBufferShowsWhatASearchInTheFieldsShows) {
+    const char* scripts[] = {
+        "F4 \"1\" F9 snap A F5 snap B F5 snap C Enter snap D Esc Esc",
+        "F4 Enter Enter \"r\" F9 snap A F5 snap B F5 snap C F6 snap D F6 snap E F6 snap F "
+        "Enter snap G F5 snap H Esc Esc",
+        "F4 Enter Enter Enter \"nort\" F9 F5 F5 snap A F6 snap B F2 \"4\" F9 snap C F6 snap D "
+        "Enter snap E Esc Esc",
+        "F4 Enter Enter Enter \"nort\" F9 F5 snap A F3 \"y\" snap B F6 snap C F7 snap D Esc Esc",
+        "F4 F9 F7 F7 snap A F8 snap B F6 snap C F5 snap D Esc Esc",
+        "F4 \"9\" F9 snap A Enter snap B Esc",
+        "F4 Enter Enter \"quay\" F9 snap A F6 snap B Enter snap C F5 snap D Enter Esc Esc",
+    };
+    for (const char* keys : scripts) {
+        MaintenanceRun buffered("", keys);
+        MaintenanceRun unbuffered("unbuffered", keys);
+        ASSERT_EQ(buffered.result.status, 0) << keys << buffered.result.err;
+        ASSERT_EQ(unbuffered.result.status, 0) << keys << unbuffered.result.err;
+        const std::vector<std::string> names = buffered.scenario.snapshotNames();
+        ASSERT_EQ(unbuffered.scenario.snapshotNames(), names) << keys;
+        for (const std::string& name : names)
+            EXPECT_EQ(buffered.scenario.snapshot(name), unbuffered.scenario.snapshot(name))
+                << keys << " at " << name;
+        EXPECT_EQ(buffered.dump(), unbuffered.dump()) << keys;
+    }
+}
+
+// A candidate that the program rejects (MAINTST's code 0002) is passed over as a record that
+// does not match: the program sees the candidate in the fields, whether the search tests the
+// record buffer or the fields.
+TEST(Maintenance, ACandidateThatTheProgramRejectsIsPassedOver) {
+    for (const char* options : {"skip=0002", "skip=0002 unbuffered"}) {
+        MaintenanceRun run(options,
+                           "F4 Enter Enter Enter \"nort\" F9 snap FIRST F5 snap NEXT F6 "
+                           "snap BACK Esc Esc");
+        ASSERT_EQ(run.result.status, 0) << options << run.result.err;
+        EXPECT_NE(run.scenario.snapshot("FIRST").find("Harbour Lane"), std::string::npos)
+            << options;
+        EXPECT_NE(run.scenario.snapshot("NEXT").find("Lighthouse Road"), std::string::npos)
+            << options;
+        EXPECT_NE(run.scenario.snapshot("BACK").find("Harbour Lane"), std::string::npos) << options;
+    }
 }
 
 TEST(Maintenance, TheBarCursorAndThePageKeys) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,10 @@ void writeFile(const std::string& path, const std::string& text) {
 
 bool awaitFile(const std::string& path) {
     return eventually([&] { return ::access(path.c_str(), F_OK) == 0; });
+}
+
+bool awaitText(const std::string& path, const std::string& text) {
+    return eventually([&] { return readFile(path).find(text) != std::string::npos; });
 }
 
 std::string awaitLine(const std::string& path) {
@@ -59,8 +64,9 @@ void expectGolden(const std::string& actual, const std::string& goldenPath) {
     ADD_FAILURE() << "differs from " << goldenPath << ":\n" << diff.out;
 }
 
-RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
-                        const std::map<std::string, std::string>& environment) {
+StartedProgram::StartedProgram(const std::string& path, const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& environment)
+    : outName_(temporaryPattern("velmo-out")), errName_(temporaryPattern("velmo-err")) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -81,30 +87,42 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    std::string outName = temporaryPattern("velmo-out");
-    std::string errName = temporaryPattern("velmo-err");
-    const int out = ::mkstemp(outName.data());
-    const int err = ::mkstemp(errName.data());
+    const int out = ::mkstemp(outName_.data());
+    const int err = ::mkstemp(errName_.data());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
-    RunResult result;
-    pid_t child;
-    if (posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&child_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        child_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out);
     ::close(err);
-    result.out = readFile(outName);
-    result.err = readFile(errName);
-    ::unlink(outName.c_str());
-    ::unlink(errName.c_str());
+}
+
+StartedProgram::~StartedProgram() {
+    finish();
+    ::unlink(outName_.c_str());
+    ::unlink(errName_.c_str());
+}
+
+RunResult StartedProgram::finish() {
+    RunResult result;
+    if (child_ > 0 && !finished_) {
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    finished_ = true;
+    result.out = readFile(outName_);
+    result.err = readFile(errName_);
     return result;
+}
+
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                        const std::map<std::string, std::string>& environment) {
+    return StartedProgram(path, arguments, environment).finish();
 }
 
 RunResult velmoData(const std::vector<std::string>& arguments) {
@@ -155,6 +173,16 @@ void Scenario::setKeys(const std::string& script) const {
     writeFile(dir_.path() + "/keys", script);
 }
 
+void Scenario::joinAsStation(const Scenario& first, const std::string& station,
+                             const std::string& startCode) {
+    HandOverArea area = menuArea();
+    area.StartCode = startCode;
+    area.DataPath = first.dataPath();
+    area.ParamBlock.replace(1, 3, station);
+    writeHandOver(area);
+    setEnvironment("VELMO_SYNC", first.folder());
+}
+
 RunResult Scenario::run(const std::string& program, const std::vector<std::string>& arguments,
                         bool chain) const {
     std::map<std::string, std::string> environment = extra_;
@@ -170,6 +198,26 @@ RunResult Scenario::run(const std::string& program, const std::vector<std::strin
                                  ? std::string(VELMO_BIN_DIR) + "/" + program
                                  : program;
     return runExecutable(path, arguments, environment);
+}
+
+std::vector<Step> Scenario::runSteps(const std::string& first,
+                                     const std::set<std::string>& chain) const {
+    std::vector<Step> steps;
+    std::string program = first;
+    while (steps.size() < 10) {
+        Step step{program, run(program), {}};
+        for (const auto& entry : std::filesystem::directory_iterator(dataPath())) {
+            if (entry.path().extension() == ".HLD")
+                step.notes.push_back(entry.path().filename().string());
+        }
+        const std::string said = step.result.out;
+        steps.push_back(step);
+        const std::string prefix = "next: ";
+        if (said.rfind(prefix, 0) != 0) break;
+        program = said.substr(prefix.size(), said.find('\n') - prefix.size());
+        if (!chain.count(program)) break;
+    }
+    return steps;
 }
 
 std::vector<std::string> Scenario::snapshotNames() const {

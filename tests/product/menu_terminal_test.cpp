@@ -43,5 +43,29 @@ TEST_P(RealTerminalLocale, MenuAndZeroingLookAsTheHeadlessScreens) {
 INSTANTIATE_TEST_SUITE_P(RealTerminal, RealTerminalLocale,
                          testing::Values("LANG=C.UTF-8", "LANG=C LC_ALL=C"));
 
+// The screen that the menu leaves beside its hand-over file for the program it starts is never
+// written through a link that a user of the folder put at its name while the menu was shown.
+TEST(RealTerminal, TheScreenHandedOnIsNeverWrittenThroughALink) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    Scenario scenario;
+    const std::string conf = scenario.folder() + "/velmo.conf";
+    writeFile(conf, "DataPath = " + scenario.dataPath() + "\nStation = 001\n");
+    const std::string target = scenario.folder() + "/elsewhere";
+    writeFile(target, "a file of another user\n");
+
+    TmuxSession tmux(scenario.folder());
+    tmux.start("env -u VELMO_HANDOVER VELMO_TERMINAL=curses " + std::string(VELMO_BIN_DIR) +
+               "/VELMENU " + conf);
+    tmux.awaitText("Press <Esc> to leave the menu.");
+    const std::string link = scenario.folder() + "/HANDOVER.001.screen";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    tmux.sendKey("6");
+    EXPECT_NE(tmux.awaitText("Press <F9> to begin").find("Press <F9> to begin"), std::string::npos);
+    EXPECT_EQ(readFile(target), "a file of another user\n");
+    tmux.sendKey("Escape");
+    tmux.awaitText("Press <Esc> to leave the menu.");
+    tmux.sendKey("Escape");
+}
+
 }  // namespace
 }  // namespace velmo

@@ -266,5 +266,44 @@ TEST(Menu, KeepsOneHandOverFilePerStationBesideTheInstallationFile) {
     EXPECT_EQ(loadHandOver(scenario.folder() + "/HANDOVER.7").MenuConfig, conf);
 }
 
+// A link that a user of the folder put at the hand-over file or beside it: the menu neither
+// reads nor writes through it. At the file itself it is refused with its name; at a name the
+// menu makes anew (the new hand-over file, the key script's position) it is only removed.
+TEST(Menu, NeverReadsOrWritesThroughALinkAtItsHandOverFile) {
+    struct Case {
+        const char* name;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"HANDOVER.7", "", "cannot be read: a link stands where the file belongs"},
+        {"HANDOVER.7.new", "next: HXUYREND\n", ""},
+        {"HANDOVER.7.keystate.new", "next: HXUYREND\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario scenario;
+        const std::string conf = scenario.folder() + "/velmo.conf";
+        writeFile(conf, installation(scenario));
+        const std::string target = scenario.folder() + "/elsewhere";
+        writeFile(target, "a file of another user\n");
+        const std::string link = scenario.folder() + "/" + c.name;
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        scenario.setKeys("6");
+        const RunResult result = runExecutable(std::string(VELMO_BIN_DIR) + "/VELMENU", {conf},
+                                               {{"VELMO_TERMINAL", "headless"},
+                                                {"VELMO_KEYS", scenario.folder() + "/keys"},
+                                                {"VELMO_CHAIN", "stop"},
+                                                {"VELMO_HANDOVER", ""}});
+        EXPECT_EQ(result.out, c.out) << result.err;
+        if (*c.err != '\0') {
+            EXPECT_NE(result.err.find(scenario.folder() + "/HANDOVER.7 " + c.err),
+                      std::string::npos)
+                << result.err;
+        }
+        EXPECT_EQ(readFile(target), "a file of another user\n");
+    }
+}
+
 }  // namespace
 }  // namespace velmo

@@ -1,11 +1,14 @@
 // The audit trail of HXEHOUR: the records of an add, a change and a delete byte for byte, the
 // start date with the time of writing, refused changes that leave no record, a trail deleted
-// before a run, a missing VEIDX entry, and a change whose trail a killed program left to do.
+// before a run, a missing VEIDX entry, and a failure of the trail's part of a change.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "programs/hxehour/auditnote.h"
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include "tests/programs/hxehourdata.h"
 #include "tests/programs/maintenance.h"
 
@@ -22,7 +25,7 @@ const std::string Key(const std::string& record) {
 }
 
 struct TrailScenario : Scenario {
-    TrailScenario() { loadMaintenanceData(*this); }
+    explicit TrailScenario(bool trailFlag = true) { loadMaintenanceData(*this, true, trailFlag); }
     std::string trail() const { return dumpOf(*this, "THDAUDT"); }
 };
 
@@ -142,90 +145,136 @@ TEST(AuditTrail, AMissingTrailWithoutItsIndexEntryIsError244) {
     EXPECT_NE(::access((scenario.dataPath() + "THDAUDT.DAT").c_str(), F_OK), 0);
 }
 
-// What a program that was killed in a change left in its note: the next start writes the
-// records when the master shows the change, drops them when it does not, and removes the note.
-TEST(AuditTrail, TheNextStartFinishesTheTrailOfAChangeThatAKilledProgramLeft) {
-    const EntryMoment moment{"12", "20", "87", 17, 5};
-    const std::string harbour = Harbour + "       ";
-    const std::string changed = "00010001001ABCN   12.50      250.00   120.00      2400.00       ";
-    const std::string added = auditRecord(harbour, action::Added, moment);
-    const std::string deleted = auditRecord(NewRecord, action::Deleted, moment);
+// The trail's record of an entry made at the fixed clock (21 December 1987, 09:30).
+std::string audited(const std::string& record, const std::string& action) {
+    std::string text = record;
+    text.resize(57, ' ');
+    std::string word = action;
+    word.resize(7, ' ');
+    return text + word + "1221870930" + std::string(7, ' ');
+}
+
+// Entries alike within one minute are all written, in the order they were made: 12.50 -> 9,
+// 9 -> 12.50, 12.50 -> 9 gives three pairs, whose net is the master's change; an add, a delete
+// and an add again of one key give ADDED, DELETED, ADDED. So also when the trail's VEIDX entry
+// does not let records share its first key.
+TEST(AuditTrail, EntriesAlikeWithinOneMinuteAreAllWrittenInTheirOrder) {
+    const std::string Nine = "00010001001ABCB    9.00      250.00   120.00      2400.00";
+    const std::vector<std::string> change{"find", Key(Harbour), "change", "6", "    9.00"},
+        back{"find", Key(Harbour), "change", "6", "   12.50"};
     struct Case {
         const char* name;
-        PendingTrail pending;
-        bool cutShort;
-        std::string trail;
+        std::vector<std::vector<std::string>> steps;
+        const char* out;
+        std::vector<std::string> trail;
     };
     const Case cases[] = {
-        {"an add the master holds", {Key(Harbour), true, harbour, {added}}, false, added + "\n"},
-        {"a change the master does not hold",
-         {Key(Harbour),
-          true,
-          changed,
-          {auditRecord(harbour, action::Changed, moment),
-           auditRecord(changed, action::To, moment)}},
-         false,
-         ""},
-        {"a delete of a record not in the master",
-         {Key(NewRecord), false, "", {deleted}},
-         false,
-         deleted + "\n"},
-        {"a note cut short", {Key(Harbour), true, harbour, {added}}, true, ""},
+        {"a change made, taken back and made again",
+         {change, back, change},
+         "find 0\nchange 0\nfind 0\nchange 0\nfind 0\nchange 0\n",
+         {audited(Harbour, "CHANGED"), audited(Nine, "TO"), audited(Nine, "CHANGED"),
+          audited(Harbour, "TO"), audited(Harbour, "CHANGED"), audited(Nine, "TO")}},
+        {"a record added, deleted and added again",
+         {{"add", NewRecord}, {"find", Key(NewRecord), "delete"}, {"add", NewRecord}},
+         "add 0\nfind 0\ndelete 0\nadd 0\n",
+         {audited(NewRecord, "ADDED"), audited(NewRecord, "DELETED"), audited(NewRecord, "ADDED")}},
     };
-    for (const Case& c : cases) {
-        TrailScenario scenario;
-        std::string text = noteText(c.pending);
-        if (c.cutShort) text.resize(text.size() - 4);
-        const std::string note = scenario.dataPath() + "THDNOTE1.001";
-        writeFile(note, text);
-        Maintenance(scenario).close();
-        EXPECT_EQ(scenario.trail(), c.trail) << c.name;
-        EXPECT_NE(::access(note.c_str(), F_OK), 0) << c.name << ": the note is left";
-    }
-}
-
-// Two programs of one station at once each hold a note of their own; a note that a killed
-// program left under another number is finished too, and the next start removes the notes that
-// programs which ended without closing their files left empty.
-TEST(AuditTrail, TwoProgramsOfAStationHoldNotesOfTheirOwnAndDeadNotesAreFinished) {
-    TrailScenario scenario;
-    const std::string added =
-        auditRecord(Harbour + "       ", action::Added, EntryMoment{"12", "20", "87", 17, 5});
-    writeFile(scenario.dataPath() + "THDNOTE3.001",
-              noteText({Key(Harbour), true, Harbour + "       ", {added}}));
-    {
-        Maintenance first(scenario);
-        EXPECT_EQ(::access((scenario.dataPath() + "THDNOTE1.001").c_str(), F_OK), 0);
-        EXPECT_NE(::access((scenario.dataPath() + "THDNOTE3.001").c_str(), F_OK), 0);
-        ASSERT_EQ(first.add(NewRecord), 0);
+    for (const auto& [c, flag] : {std::pair{cases[0], true}, std::pair{cases[1], true},
+                                  std::pair{cases[0], false}, std::pair{cases[1], false}}) {
+        SCOPED_TRACE(std::string(c.name) + (flag ? "" : ", the flag N"));
+        TrailScenario scenario(flag);
         scenario.setKeys("");
-        // The second program stops in the middle of its run, its note still there.
-        EXPECT_EQ(runSteps(scenario, {"find", Key(Harbour), "delete", "key"}).out,
-                  "find 0\ndelete 0\n");
-        EXPECT_EQ(::access((scenario.dataPath() + "THDNOTE2.001").c_str(), F_OK), 0);
+        std::vector<std::string> steps;
+        for (const auto& part : c.steps) steps.insert(steps.end(), part.begin(), part.end());
+        const RunResult result = runSteps(scenario, steps);
+        EXPECT_EQ(result.out, std::string(c.out) + "next: VELMENU\n") << result.err;
+        std::string expected;
+        for (const std::string& record : c.trail) expected += record + "\n";
+        EXPECT_EQ(scenario.trail(), expected);
+        // In the data file, as the verification list reads it, the same order.
+        std::string slots;
+        const std::string data = readFile(scenario.dataPath() + "THDAUDT.DAT");
+        for (size_t at = 0; at < data.size(); at += 81) slots += data.substr(at, 81) + "\n";
+        EXPECT_EQ(slots, expected);
     }
-    Maintenance(scenario).close();
-    const std::string trail = scenario.trail();
-    EXPECT_EQ(trail.substr(0, 82), added + "\n");
-    EXPECT_NE(trail.find(NewRecord + "ADDED  "), std::string::npos);
-    EXPECT_NE(trail.find(Harbour + "DELETED"), std::string::npos);
-    for (const char* note : {"THDNOTE1.001", "THDNOTE2.001", "THDNOTE3.001"})
-        EXPECT_NE(::access((scenario.dataPath() + note).c_str(), F_OK), 0) << note;
 }
 
-TEST(AuditTrail, TheNoteReadsBackWhatWasWrittenAndRefusesTextThatIsNotAWholeNote) {
-    const PendingTrail pending{std::string("0001\x00\xFF", 6), true, "image", {"one", "two"}};
-    const std::optional<PendingTrail> read = parseNote(noteText(pending));
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->key, pending.key);
-    EXPECT_TRUE(read->present);
-    EXPECT_EQ(read->image, pending.image);
-    EXPECT_EQ(read->records, pending.records);
-    const std::string whole = noteText(pending);
-    for (const std::string& bad : std::vector<std::string>{
-             std::string(), whole.substr(0, whole.size() - 4), whole + "RECORD 41\n",
-             "PRESENT 41\nKEY 41\nEND\n", "KEY 4\nABSENT\nEND\n", "KEY 41\nABSENT 41\nEND\n"})
-        EXPECT_FALSE(parseNote(bad)) << bad;
+// A trail written with the key of earlier versions (the moment and the whole image, held by one
+// record at most) has its index rebuilt at the next start: every entry stays in its place, and
+// an entry alike another of its minute is taken.
+TEST(AuditTrail, ATrailWithTheOldKeyIsRebuiltWithoutLosingAnEntry) {
+    TrailScenario scenario;
+    ASSERT_EQ(velmoData({"create", scenario.dataPath(), "THDAUDT", "--length", "81", "--key",
+                         "65:10+1:64"})
+                  .status,
+              0);
+    const std::string earlier =
+        NewRecord + "ADDED  1221870915       \n" + Harbour + "DELETED1220871700       \n";
+    writeFile(scenario.folder() + "/old.txt", earlier);
+    ASSERT_EQ(
+        velmoData({"load", scenario.dataPath(), "THDAUDT", scenario.folder() + "/old.txt"}).status,
+        0);
+    const std::string before = readFile(scenario.dataPath() + "THDAUDT.DAT");
+    scenario.setKeys("");
+    const std::vector<std::string> addAndDelete{"add", NewRecord, "find", Key(NewRecord), "delete"};
+    std::vector<std::string> steps = addAndDelete;
+    steps.insert(steps.end(), addAndDelete.begin(), addAndDelete.end());
+    const RunResult result = runSteps(scenario, steps);
+    EXPECT_EQ(result.out, "add 0\nfind 0\ndelete 0\nadd 0\nfind 0\ndelete 0\nnext: VELMENU\n")
+        << result.err;
+    const std::string data = readFile(scenario.dataPath() + "THDAUDT.DAT");
+    EXPECT_EQ(data.substr(0, before.size()), before);
+    const std::string pair = audited(NewRecord, "ADDED") + audited(NewRecord, "DELETED");
+    EXPECT_EQ(data.substr(before.size()), pair + pair);
+    EXPECT_EQ(velmoData({"check", scenario.dataPath(), "THDAUDT"}).status, 0);
+}
+
+// A failure of the trail's part of a change is the add to THDAUDT that failed, as the error
+// report says, and the master is left as it was: a full disk under the trail's journal, and a
+// trail deleted by hand while the program runs.
+TEST(AuditTrail, AFailureOfTheTrailIsReportedAsItsAddAndLeavesTheMasterUnchanged) {
+    struct Case {
+        const char* name;
+        bool deleted;
+        const char* error;
+    };
+    const Case cases[] = {{"a full disk", false, "ERROR 61"},
+                          {"a trail deleted meanwhile", true, "ERROR 53"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrailScenario scenario;
+        Maintenance(scenario).close();
+        const std::string master = dumpOf(scenario, "THMASTER");
+        std::vector<std::string> steps{"find", Key(Harbour), "change", "5", "N"};
+        std::thread station;
+        if (c.deleted) {
+            steps.insert(steps.begin() + 2, "key");
+            scenario.setKeys("post opened await deleted x snap ERROR Enter");
+            station = std::thread([&] {
+                const std::string opened = scenario.folder() + "/opened";
+                for (int i = 0; i < 600 && ::access(opened.c_str(), F_OK) != 0; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                for (const char* name : {"THDAUDT.DAT", "THDAUDT.IDX"})
+                    ::unlink((scenario.dataPath() + name).c_str());
+                writeFile(scenario.folder() + "/deleted", "");
+            });
+        } else {
+            scenario.setEnvironment("LD_PRELOAD", VELMO_FAILOPEN_LIBRARY);
+            scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+            scenario.setEnvironment("FAILOPEN_NAME", "THDAUDT.IDX-journal");
+            scenario.setEnvironment("FAILOPEN_ERRNO", std::to_string(ENOSPC));
+            scenario.setKeys("snap ERROR Enter");
+        }
+        const RunResult result = runSteps(scenario, steps);
+        if (station.joinable()) station.join();
+        EXPECT_EQ(result.out,
+                  std::string(c.deleted ? "find 0\nkey 0\n" : "find 0\n") + "next: VELMENU\n")
+            << result.err;
+        const std::string report = scenario.snapshot("ERROR");
+        for (const char* shown : {c.error, "File:       THDAUDT ", "Operation:  2 (add) "})
+            EXPECT_NE(report.find(shown), std::string::npos) << shown << "\n" << report;
+        EXPECT_EQ(dumpOf(scenario, "THMASTER"), master);
+    }
 }
 
 }  // namespace

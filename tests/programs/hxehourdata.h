@@ -20,11 +20,12 @@ struct MaintainedFile {
     const char* name;
     int length;
     std::vector<std::vector<std::pair<int, int>>> keys;  // segments (start, length) per key
+    bool equalFirstKeys = false;                         // VEIDX's flag "Y"
 };
 
 inline const MaintainedFile maintainedFiles[] = {
     {"THMASTER", 64, {{{1, 15}}, {{12, 3}, {1, 11}, {15, 1}}}},
-    {"THDAUDT", 81, {{{65, 10}, {1, 64}}}},
+    {"THDAUDT", 81, {{{65, 10}}}, true},
     {"CLIENT", 302, {{{1, 4}}}},
     {"VEJOB", 64, {{{1, 8}}}},
     {"BILLCAT", 136, {{{1, 3}}}},
@@ -49,15 +50,18 @@ inline std::string indexEntry(const MaintainedFile& file) {
     keys.resize(320, '0');
     std::string description = std::string(file.name) + " file";
     description.resize(26, ' ');
-    return name + digits(file.length, 4) + "N" + description + keys;
+    return name + digits(file.length, 4) + (file.equalFirstKeys ? "Y" : "N") + description + keys;
 }
 
-// Builds the folder; `withTrailEntry` false leaves THDAUDT out of VEIDX.
-inline void loadMaintenanceData(const Scenario& scenario, bool withTrailEntry = true) {
+// Builds the folder; `withTrailEntry` false leaves THDAUDT out of VEIDX, and `trailFlag` false
+// gives its entry the flag "N" (a first key held by one record at most).
+inline void loadMaintenanceData(const Scenario& scenario, bool withTrailEntry = true,
+                                bool trailFlag = true) {
     std::string entries;
-    for (const MaintainedFile& file : maintainedFiles) {
-        if (withTrailEntry || std::string(file.name) != "THDAUDT")
-            entries += indexEntry(file) + "\n";
+    for (MaintainedFile file : maintainedFiles) {
+        const bool trail = std::string(file.name) == "THDAUDT";
+        if (trail) file.equalFirstKeys = trailFlag;
+        if (withTrailEntry || !trail) entries += indexEntry(file) + "\n";
     }
     writeFile(scenario.folder() + "/VEIDX.txt", entries);
     velmoDataOutput({"create", scenario.dataPath(), "VEIDX", "--length", "379", "--key", "1:8"});

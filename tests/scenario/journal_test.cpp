@@ -87,6 +87,20 @@ class JournalScenario : public Scenario {
     void expectNoTrail() const {
         for (const char* name : {"THDAUDT.DAT", "THDAUDT.IDX", "THDAUDT.HLD"})
             EXPECT_FALSE(exists(name)) << name;
+        expectNothingBeside();
+    }
+    // The trail is purged: an empty, sound pair in its place, for the stations that write to it.
+    void expectPurged() const {
+        EXPECT_EQ(trailData(), "");
+        const RunResult check = velmoData({"check", dataPath(), "THDAUDT"});
+        EXPECT_EQ(check.out, "THDAUDT: sound, 0 records\n") << check.err;
+        EXPECT_FALSE(exists("THDAUDT.HLD"));
+        expectNothingBeside();
+    }
+    // Nothing that a purge makes is left beside the trail.
+    void expectNothingBeside() const {
+        for (const char* name : {"THDAUDTN.DAT", "THDAUDTN.IDX", "REPLACE.JNL", "REPLACE.JNL.new"})
+            EXPECT_FALSE(exists(name)) << name;
     }
 };
 
@@ -133,12 +147,16 @@ TEST(VerificationList, EveryAnswerOfThePurgeQuestion) {
     };
     for (const Case& c : cases) {
         JournalScenario scenario;
+        const std::string before = scenario.trailData();
         scenario.setKeys(std::string(c.keys));
         const RunResult result = scenario.run("HXPJRNL");
         EXPECT_EQ(result.out, "next: VELMENU\n") << c.keys << result.err;
-        EXPECT_EQ(scenario.exists("THDAUDT.DAT"), !c.purged) << c.keys;
-        EXPECT_EQ(scenario.exists("THDAUDT.IDX"), !c.purged) << c.keys;
-        EXPECT_FALSE(scenario.exists("THDAUDT.HLD")) << c.keys;
+        if (c.purged) {
+            scenario.expectPurged();
+        } else {
+            EXPECT_EQ(scenario.trailData(), before) << c.keys;
+            EXPECT_FALSE(scenario.exists("THDAUDT.HLD")) << c.keys;
+        }
         EXPECT_EQ(bells(scenario.snapshot("EXIT")), c.bells) << c.keys;
         EXPECT_EQ(scenario.jobs().size(), 1u) << c.keys;
     }
@@ -301,6 +319,7 @@ TEST(VerificationList, EmptySlotsArePassedOver) {
     }
     JournalScenario scenario("");
     writeFile(scenario.dataPath() + "THDAUDT.DAT", std::string(3 * 81, '\0'));
+    ::unlink((scenario.dataPath() + "THDAUDT.IDX").c_str());
     scenario.setKeys("snap QUESTION y Enter");
     EXPECT_EQ(scenario.run("HXPJRNL").out, "next: VELMENU\n");
     EXPECT_NE(scenario.snapshot("QUESTION").find("Did the report print ok"), std::string::npos);
@@ -308,7 +327,8 @@ TEST(VerificationList, EmptySlotsArePassedOver) {
     scenario.expectNoTrail();
 }
 
-// An empty trail and a missing one: the message, Esc only, and nothing left behind.
+// An empty trail and a missing one: the message, Esc only. An empty trail stays for the stations
+// that write to it; a missing one is not made.
 TEST(VerificationList, AnEmptyOrMissingTrailShowsTheMessageAndLeavesNothingBehind) {
     for (const bool missing : {false, true}) {
         JournalScenario scenario("");
@@ -321,7 +341,10 @@ TEST(VerificationList, AnEmptyOrMissingTrailShowsTheMessageAndLeavesNothingBehin
                   "     There Are No New Data Entry Transactions - Press ESC to Return to Menu");
         EXPECT_EQ(bells(nothing), 1);
         EXPECT_EQ(bells(scenario.snapshot("EXIT")), 3);
-        scenario.expectNoTrail();
+        if (missing)
+            EXPECT_FALSE(scenario.exists("THDAUDT.DAT"));
+        else
+            scenario.expectPurged();
         EXPECT_TRUE(scenario.jobs().empty());
     }
 }
@@ -340,7 +363,7 @@ TEST(VerificationList, APrinterFailureAnsweredWithEnterSendsTheListAgain) {
     EXPECT_NE(row(failed, 24).find("the command ended with status 1"), std::string::npos) << failed;
     expectGolden(printer.printed(), Golden + "journal-dayfirst.prn");
     expectGolden(screenOf(scenario.snapshot("QUESTION")), Golden + "journal-question.snap");
-    scenario.expectNoTrail();
+    scenario.expectPurged();
 }
 
 TEST(VerificationList, APrinterFailureAnsweredWithEscKeepsTheTrail) {
@@ -539,7 +562,7 @@ TEST(VerificationList, FromTheMenuThroughThePurgeBackToTheMenu) {
     const std::vector<std::string> jobs = scenario.jobs();
     ASSERT_EQ(jobs.size(), 1u);
     expectGolden(jobs[0], Golden + "journal-dayfirst.prn");
-    scenario.expectNoTrail();
+    scenario.expectPurged();
     EXPECT_NE(scenario.snapshot("MENU").find("Data entry verification list"), std::string::npos);
 }
 

@@ -36,8 +36,9 @@ TEST(MaintenanceAndList, TheListPrintsWhatRecordMaintenanceDidAndThePurgeEmpties
                              "TO       0003  0007  002   ABC   B       20.00          30.00",
                              "NET DATA ENTRY TOTALS ****                                20.00"})
         EXPECT_NE(jobs[0].find(line), std::string::npos) << line << "\n" << jobs[0];
-    for (const char* name : {"THDAUDT.DAT", "THDAUDT.IDX"})
-        EXPECT_FALSE(std::filesystem::exists(scenario.dataPath() + name)) << name;
+    // An empty trail stays in place for the next entries.
+    EXPECT_EQ(dumpOf(scenario, "THDAUDT"), "");
+    EXPECT_EQ(std::filesystem::file_size(scenario.dataPath() + "THDAUDT.DAT"), 0u);
 }
 
 }  // namespace

@@ -17,13 +17,6 @@ std::string golden(const std::string& name) {
     return readFile(postingFile("golden/" + name));
 }
 
-const std::string PostedMessage = "Time History posting successfully completed.";
-const std::string UnsuccessfulMessage = "Time History posting was unsuccessful.";
-
-bool shows(const Scenario& scenario, const std::string& snapshot, const std::string& text) {
-    return scenario.snapshot(snapshot).find(text) != std::string::npos;
-}
-
 class Posting : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -64,7 +57,7 @@ TEST_F(Posting, MonthEndRunsThroughTheCopyAndTheSecondStartToTheLedger) {
     EXPECT_EQ(velmoDataOutput({"check", scenario.dataPath(), "PBTRINT"}),
               "PBTRINT: sound, 0 records\n");
     for (const char* gone : {"THMSTNEW.DAT", "THMSTNEW.IDX", "KVXCOPY.001", "REPLACE.JNL",
-                             "THMASTER.HLD", "PBTRINT.HLD", "THRUNCTL.HLD"})
+                             "THMASTER.HLD", "PBTRINT.HLD", "THRUNCTL.HLD", "THMSTNEW.HLD"})
         EXPECT_FALSE(std::ifstream(scenario.dataPath() + gone).good()) << gone;
     const HandOverArea area = scenario.readHandOver();
     EXPECT_EQ(area.CopyMode, "");

@@ -5,6 +5,10 @@
 
 namespace velmo {
 
+bool shows(const Scenario& scenario, const std::string& snapshot, const std::string& text) {
+    return scenario.snapshot(snapshot).find(text) != std::string::npos;
+}
+
 std::string postingFile(const std::string& name) {
     return std::string(VELMO_TEST_DIR) + "/scenario/posting/" + name;
 }

@@ -8,6 +8,19 @@
 
 namespace velmo {
 
+// The posting's last messages.
+inline const std::string PostedMessage = "Time History posting successfully completed.";
+inline const std::string UnsuccessfulMessage = "Time History posting was unsuccessful.";
+// A master record that no transaction of the fixture touches, and the same after a month reset
+// (added before the posting took its copy of the master).
+inline const std::string ExtraRecord =
+    "09990009009009B    1.00       10.00     1.00        10.00       ";
+inline const std::string ExtraRecordReset =
+    "09990009009009B    0.00        0.00     1.00        10.00       ";
+
+// Whether the scenario's snapshot of that name shows the text.
+bool shows(const Scenario& scenario, const std::string& snapshot, const std::string& text);
+
 // A fixture or golden file of the posting scenarios.
 std::string postingFile(const std::string& name);
 

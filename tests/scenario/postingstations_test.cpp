@@ -3,7 +3,6 @@
 // told after a bounded wait), and in rounds with free timing nothing is posted twice or lost.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 #include <random>
 #include <thread>
@@ -14,22 +13,9 @@ namespace velmo {
 
 namespace {
 
-const std::string PostedMessage = "Time History posting successfully completed.";
-// A master record that no transaction of the fixture touches, and the same after a month reset
-// (added before the posting took its copy of the master).
-const std::string ExtraRecord = "09990009009009B    1.00       10.00     1.00        10.00       ";
-const std::string ExtraRecordReset =
-    "09990009009009B    0.00        0.00     1.00        10.00       ";
-
 // A second station on the first one's data folder, meeting it in the first one's sync folder.
 struct SecondStation {
-    explicit SecondStation(const Scenario& first) {
-        HandOverArea area = scenario.menuArea();
-        area.DataPath = first.dataPath();
-        area.ParamBlock.replace(1, 3, "002");
-        scenario.writeHandOver(area);
-        scenario.setEnvironment("VELMO_SYNC", first.folder());
-    }
+    explicit SecondStation(const Scenario& first) { scenario.joinAsStation(first, "002"); }
     Scenario scenario;
 };
 
@@ -87,12 +73,12 @@ TEST_F(PostingStations, AWriterWaitsForThePostingAndItsRecordLandsInThePostedMas
     // The load opens the old master while the posting holds it; its add waits, the posting
     // goes on, and the add is made in the master that the posting put in place.
     waitFor(first, "HELD");
-    auto load = std::async(std::launch::async, [&] {
-        return velmoData({"load", first.dataPath(), "THMASTER", extra});
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    StartedProgram load(std::string(VELMO_BIN_DIR) + "/velmo-data",
+                        {"load", first.dataPath(), "THMASTER", extra}, {});
+    EXPECT_TRUE(awaitText(load.errorPath(), "waiting for THMASTER"))
+        << "the load never came to wait for the posting";
     writeFile(first.folder() + "/GO", "");
-    const RunResult loaded = load.get();
+    const RunResult loaded = load.finish();
     chain.get();
     EXPECT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(dump(first, "THMASTER"), withExtraRecord(posted));
@@ -111,6 +97,40 @@ TEST_F(PostingStations, AWriterThatWaitsTooLongIsToldWhoHoldsTheFileAndChangesNo
     EXPECT_NE(loaded.err.find("a posting on station 001"), std::string::npos) << loaded.err;
     EXPECT_EQ(dump(first, "THMASTER"), posted);
     EXPECT_EQ(dump(first, "PBTRINT"), "");
+}
+
+// The posted master as the zeroing leaves it: each record's month, character for character, as
+// its year to date, with a blank after it.
+std::string zeroed(const std::string& dumpText) {
+    std::string text = dumpText;
+    for (size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
+        text.replace(line + 35, 9, text.substr(line + 15, 8) + " ");
+        text.replace(line + 44, 13, text.substr(line + 23, 12) + " ");
+    }
+    return text;
+}
+
+// Station 002 starts the zeroing just before the posting on station 001 puts its new master in
+// place: the zeroing's first read waits for the posting, and every record of the posted master
+// is zeroed. In rounds.
+TEST_F(PostingStations, AZeroingStartedAsThePostingEndsZeroesEveryRecordOfThePostedMaster) {
+    for (int round = 0; round < 5; ++round) {
+        Scenario one;
+        loadPostingData(one);
+        writeMenuHandOver(one);
+        SecondStation two(one);
+        // The posting stops at its last look for a key before the end, holding its files.
+        auto chain = postInChain(one, "Enter idle 12 post LAST await ZEROING idle Esc");
+        // The zeroing's script ends with its wait: its completion message waits as END OF KEYS.
+        two.scenario.setKeys("await LAST F9 post ZEROING");
+        const RunResult zeroing = two.scenario.run("HXUYREND");
+        chain.get();
+        EXPECT_EQ(zeroing.status, 3) << "round " << round << zeroing.err;
+        const std::string done = two.scenario.snapshot("END OF KEYS");
+        EXPECT_NE(done.find("Time history history file updated."), std::string::npos)
+            << "round " << round << done;
+        EXPECT_EQ(dump(one, "THMASTER"), zeroed(posted)) << "round " << round;
+    }
 }
 
 // Free timing: station 001 posts, station 002 starts a posting too and a load adds a record to

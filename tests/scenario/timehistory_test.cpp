@@ -53,6 +53,17 @@ struct TimeHistoryRun {
         on.writeHandOver(area);
     }
     RunResult start(const std::string& keys) { return start(scenario, keys); }
+    // Station 001 on the folder and station 002 (`second`) at once, meeting by the post and
+    // await tokens of their key scripts; both results, station 001's first.
+    std::pair<RunResult, RunResult> bothStations(Scenario& second, const std::string& firstKeys,
+                                                 const std::string& secondKeys) {
+        station(second, "002");
+        scenario.setEnvironment("VELMO_SYNC", scenario.folder());
+        second.setEnvironment("VELMO_SYNC", scenario.folder());
+        auto first = std::async(std::launch::async, [&] { return start(scenario, firstKeys); });
+        const RunResult two = start(second, secondKeys);
+        return {first.get(), two};
+    }
     static RunResult start(Scenario& on, const std::string& keys) {
         on.setKeys(keys);
         return on.run("HXEHOUR");
@@ -70,7 +81,8 @@ struct TimeHistoryRun {
     std::string trail() const { return dumpOf(scenario, "THDAUDT"); }
 };
 
-// The trail's dump is in the order of its key: the date and time, then the record with its action.
+// The trail's dump is in the order of its key, the date and time; entries of one minute come in
+// the order they were written.
 // The audit record of a master record: the record, the action at position 58, the start date
 // and the time of writing, as MMDDYYhhmm (the clock stands still in these runs unless ticked).
 std::string audited(const std::string& record, const std::string& action,
@@ -176,8 +188,8 @@ TEST(TimeHistory, ADeleteAfterAChangeWritesTheRecordAsChanged) {
     const RunResult result = run.start("F4 \"2\" F9 " + ChangeHours + "F3 \"y\" Esc");
     EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
     EXPECT_EQ(run.master(), Harbour + std::string(7, ' ') + "\n");
-    EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(LindqvistChanged, "DELETED") +
-                               audited(LindqvistChanged, "TO"));
+    EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(LindqvistChanged, "TO") +
+                               audited(LindqvistChanged, "DELETED"));
 }
 
 // The help texts name the keys that the installation gives: F1 shows a field's help, F4 the
@@ -291,18 +303,10 @@ TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTra
     // refused and shows the record as stored; Esc leaves its change unsaved.
     TimeHistoryRun run;
     Scenario second;
-    run.station(second, "002");
-    run.scenario.setEnvironment("VELMO_SYNC", run.scenario.folder());
-    second.setEnvironment("VELMO_SYNC", run.scenario.folder());
-    auto first = std::async(std::launch::async, [&] {
-        return TimeHistoryRun::start(
-            run.scenario, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc");
-    });
-    const RunResult two = TimeHistoryRun::start(
-        second,
+    const auto [one, two] = run.bothStations(
+        second, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc",
         "F4 F9 post TWO await ONE await CHANGED F2 Enter Enter Enter Enter Enter \"30\" "
         "F9 snap CONFLICT Enter snap STORED Esc Esc Esc");
-    const RunResult one = first.get();
     EXPECT_EQ(one.out, "next: VELMENU\n") << one.err;
     EXPECT_EQ(two.out, "next: VELMENU\n") << two.err;
     const std::string conflict = rowOf(second.snapshot("CONFLICT"), 25);
@@ -317,12 +321,72 @@ TEST(TimeHistory, OfTwoStationsOnOneRecordOnlyTheFirstChangeIsWrittenAndInTheTra
     EXPECT_EQ(run.trail(), audited(Harbour, "CHANGED") + audited(harbourChanged, "TO"));
 }
 
+// Station 002 meets "Another station has changed this record." and makes its change again
+// from the record as stored: its "before" is that record, not the one it first found, so the
+// trail's net is the master's change.
+TEST(TimeHistory, AChangeMadeAgainAfterAnotherStationsTakesTheStoredRecordAsItsBefore) {
+    TimeHistoryRun run;
+    Scenario second;
+    const auto [one, two] = run.bothStations(
+        second, "F4 F9 post ONE await TWO " + ChangeHours + "post CHANGED Esc Esc",
+        "F4 F9 post TWO await ONE await CHANGED F2 Enter Enter Enter Enter Enter \"30\" F9 "
+        "snap CONFLICT Enter Enter Enter Enter Enter Enter \"30\" F9 Esc Esc Esc");
+    EXPECT_EQ(one.out, "next: VELMENU\n") << one.err;
+    EXPECT_EQ(two.out, "next: VELMENU\n") << two.err;
+    EXPECT_NE(
+        rowOf(second.snapshot("CONFLICT"), 25).find("Another station has changed this record."),
+        std::string::npos)
+        << second.snapshot("CONFLICT");
+    const std::string twenty = "00010001001ABCB   20.00      250.00   120.00      2400.00";
+    const std::string thirty = "00010001001ABCB   30.00      250.00   120.00      2400.00";
+    EXPECT_EQ(run.master(),
+              thirty + std::string(7, ' ') + "\n" + Lindqvist + std::string(7, ' ') + "\n");
+    EXPECT_EQ(run.trail(), audited(Harbour, "CHANGED") + audited(twenty, "TO") +
+                               audited(twenty, "CHANGED") + audited(thirty, "TO"));
+}
+
 TEST(TimeHistory, ANewRecordShowsItAsBillable) {
     TimeHistoryRun run;
     const RunResult result = run.start("Enter snap NEW Esc Esc");
     EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
     EXPECT_EQ(rowOf(run.scenario.snapshot("NEW"), 9).substr(35, 15), "B Billable     ")
         << run.scenario.snapshot("NEW");
+}
+
+// A client or employee code with a character outside the printable ones of 32 to 126 (an é, a
+// ñ, as code page 437 stores them) is refused with the bell and nothing beside it: the master's
+// verification would remove a record holding one. The other characters are taken.
+TEST(TimeHistory, ACodeThatTheMasterCannotKeepIsRefusedWithTheBell) {
+    const struct {
+        const char* keys;     // in a new record, up to leaving the code's field
+        int row;              // of the code's field
+        const char* refused;  // the code as it stands refused, nothing beside it; or null
+    } cases[] = {
+        {"\"é1\" Enter", 5, "0é1"},
+        {"\"ü\" Enter", 5, "000ü"},
+        {"\"1\" Enter \"1\" Enter \"1\" Enter \"ñ\" Enter", 8, "00ñ"},
+        {"\"a-1\" Enter", 5, nullptr},
+        {"\"1\" Enter \"1\" Enter \"1\" Enter \"b~\" Enter", 8, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TimeHistoryRun run;
+        const std::string before = run.master();
+        const RunResult result = run.start("Enter " + std::string(c.keys) + " snap LEFT Esc Esc");
+        EXPECT_EQ(result.out, "next: VELMENU\n") << result.err;
+        const std::string screen = run.scenario.snapshot("LEFT");
+        const std::string cursor = screen.substr(screen.rfind("cursor "));
+        EXPECT_EQ(cursor.rfind("cursor " + std::to_string(c.refused ? c.row : c.row + 1) + " ", 0),
+                  0u)
+            << screen;
+        EXPECT_NE(cursor.find(c.refused ? " bells 1" : " bells 0"), std::string::npos) << screen;
+        if (c.refused) {
+            std::string row = rowOf(screen, c.row);
+            row.erase(row.find_last_not_of(' ') + 1);
+            EXPECT_TRUE(row.ends_with(c.refused)) << screen;
+        }
+        EXPECT_EQ(run.master(), before);
+    }
 }
 
 TEST(TimeHistory, AJobOfAnotherClientIsDescribedAsNotFoundAndAccepted) {
@@ -348,8 +412,7 @@ TEST(TimeHistory, AChangeOfTheBillingStatusAloneIsAPairDifferingThere) {
     const std::string billable = "00020003002BOBB    4.00       80.00    40.00       800.00";
     EXPECT_EQ(run.master(),
               Harbour + std::string(7, ' ') + "\n" + billable + std::string(7, ' ') + "\n");
-    // In the trail's key order the TO record, B, comes before the CHANGED one, N.
-    EXPECT_EQ(run.trail(), audited(billable, "TO") + audited(Lindqvist, "CHANGED"));
+    EXPECT_EQ(run.trail(), audited(Lindqvist, "CHANGED") + audited(billable, "TO"));
 }
 
 TEST(TimeHistory, ATrailRemovedBeforeARunIsBuiltAgainWithTheFirstChange) {

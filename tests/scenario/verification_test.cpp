@@ -3,6 +3,7 @@
 // listing that follows it, the operator's keys and answers, and the master's edge cases.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "tests/scenario/reportdata.h"
@@ -267,6 +268,82 @@ TEST(Verification, AnErrorAfterTheReplacementTellsTheOperatorWhereTheRecordsAre)
               std::string::npos)
         << where;
     EXPECT_EQ(scenario.masterBytes(), keptRecords(true));
+}
+
+// Every record that the verification removes is on its report: one holding letters of code page
+// 437 that the maintenance took before (Ü, é) and one holding a control code (shown as "?")
+// as much as the others. Only an empty slot, whose first byte is code 0, holds no record.
+TEST(Verification, EveryRecordRemovedButAnEmptySlotIsListed) {
+    const struct {
+        const char* record;
+        const char* listed;  // the detail line's fields, or null
+    } cases[] = {
+        {"M\\x9AL10001001ABCB    1.00       10.00     1.00        10.00",
+         "  M\x9AL1   0001   001       ABC        B        Un-printable characters "},
+        {"00010001001ABCN    1.00       10.00     1.00        10.00   Caf\\x82",
+         "  0001   0001   001       ABC        N        Un-printable characters "},
+        {"00010001001A\\x07DB    1.00       10.00     1.00        10.00",
+         "  0001   0001   001       A?D        B        Un-printable characters "},
+        {"\\x000010001001ABEB    1.00       10.00     1.00        10.00", nullptr},
+        {"00010001001ABFB    1.00       10.00     1.00        10.00", nullptr},
+    };
+    std::vector<std::string> records;
+    for (const auto& c : cases) records.push_back(c.record);
+    VerificationScenario scenario(records);
+    scenario.setKeys(verificationKeys("1", "2") + "Enter");
+    EXPECT_EQ(scenario.run("HXUCHECK").out, "next: KVXREIDX\n");
+    const std::string job = onlyJob(printJobs(scenario.printerFolder()));
+    std::size_t listed = 0;
+    for (const auto& c : cases) {
+        if (c.listed == nullptr) continue;
+        ++listed;
+        EXPECT_NE(job.find("<S>" + std::string(c.listed)), std::string::npos) << c.record << job;
+    }
+    std::size_t reasons = 0;
+    for (std::size_t at = 0; (at = job.find("Un-printable", at)) != std::string::npos; ++at)
+        ++reasons;
+    EXPECT_EQ(reasons, listed) << job;
+    EXPECT_NE(job.find(" *****  4  Blank or unprintable records were removed. ***** "),
+              std::string::npos)
+        << job;
+    EXPECT_EQ(scenario.masterBytes(), VerificationScenario::recordBytes({cases[4].record}));
+}
+
+// A disk that fills up under the new master once the counts are given: the error, then the
+// word that nothing was removed after all, the master as it was, and the menu.
+TEST(Verification, ADiskFullBeforeTheReplacementSaysThatNothingWasChanged) {
+    // The scan's checks of the keyboard take the moments without a key.
+    const struct {
+        const char* print;
+        const char* keys;  // after the ready message
+    } cases[] = {
+        {"2", "idle 20 snap COUNTS Enter snap ERROR Enter snap TOLD Enter"},
+        {"1", "idle 20 snap ERROR Enter snap TOLD Enter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("option ") + c.print);
+        VerificationScenario scenario(caseRecords());
+        scenario.setEnvironment("LD_PRELOAD", VELMO_FAILOPEN_LIBRARY);
+        scenario.setEnvironment("ASAN_OPTIONS", "verify_asan_link_order=0");
+        scenario.setEnvironment("FAILWRITE_NAME", "THNMAST.DAT");
+        scenario.setEnvironment("FAILWRITE_ERRNO", std::to_string(ENOSPC));
+        scenario.setKeys("\"" + std::string(c.print) + "\" Enter \"2\" Enter Enter Enter " +
+                         c.keys);
+        EXPECT_EQ(scenario.run("HXUCHECK").out, "next: VELMENU\n");
+        if (std::string(c.print) == "2") {
+            EXPECT_NE(scenario.snapshot("COUNTS").find(" Invalid records were removed. "),
+                      std::string::npos);
+        }
+        const std::string error = scenario.snapshot("ERROR");
+        EXPECT_NE(error.find("ERROR 61: Disk full"), std::string::npos) << error;
+        EXPECT_NE(error.find("File:       THNMAST "), std::string::npos) << error;
+        const std::string told = scenario.snapshot("TOLD");
+        EXPECT_NE(told.find("No record was removed: the verified records were not put in place."),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Nothing was changed."), std::string::npos) << told;
+        EXPECT_EQ(scenario.masterBytes(), VerificationScenario::recordBytes(caseRecords()));
+    }
 }
 
 // A printer that fails: the printer error text; Esc gives the run up, and the master stays.

@@ -3,7 +3,6 @@
 // who holds the file, and a station's write during the run waits or is told, and is never lost.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -32,12 +31,7 @@ const std::string ListingKeys =
 
 struct SecondStation {
     explicit SecondStation(const VerificationScenario& first) {
-        HandOverArea area = scenario.menuArea();
-        area.StartCode = "1";
-        area.DataPath = first.dataPath();
-        area.ParamBlock.replace(1, 3, "002");
-        scenario.writeHandOver(area);
-        scenario.setEnvironment("VELMO_SYNC", first.folder());
+        scenario.joinAsStation(first, "002", "1");
     }
     Scenario scenario;
 };
@@ -100,10 +94,12 @@ TEST_F(VerificationStations, AWriterThatWaitsTooLongIsToldWhoHoldsTheMasterAndAd
 TEST_F(VerificationStations, AWriterWaitingWhileTheRunGoesOnLosesNothing) {
     auto chain = verifyInChain();
     waitFor(first, "HELD");
-    auto load = std::async(std::launch::async, [this] { return addExtraRecord(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StartedProgram load(std::string(VELMO_BIN_DIR) + "/velmo-data",
+                        {"load", first.dataPath(), "THMASTER", first.folder() + "/extra.txt"}, {});
+    EXPECT_TRUE(awaitText(load.errorPath(), "waiting for THMASTER"))
+        << "the load never came to wait for the verification";
     writeFile(first.folder() + "/GO", "");
-    const RunResult loaded = load.get();
+    const RunResult loaded = load.finish();
     chain.get();
     const std::string master = dumpMaster(first);
     if (loaded.status == 0) {
@@ -113,6 +109,25 @@ TEST_F(VerificationStations, AWriterWaitingWhileTheRunGoesOnLosesNothing) {
         EXPECT_EQ(master, Verified) << loaded.err;
     }
     EXPECT_EQ(velmoData({"check", first.dataPath(), "THMASTER"}).status, 0);
+}
+
+// Run one program a process, the verification's holds end with each step, and their notes
+// with them.
+TEST_F(VerificationStations, NoHoldNoteOutlivesAStep) {
+    first.writeStart("MENU");
+    first.setKeys(verificationKeys("2", "2") + "Enter Enter N Enter");
+    const std::vector<Step> steps =
+        first.runSteps("HXUCHECK", {"HXUCHECK", "KVXROPTS", "KVXREIDX"});
+    std::vector<std::string> programs;
+    for (const Step& step : steps) {
+        programs.push_back(step.program);
+        EXPECT_EQ(step.result.status, 0) << step.program << step.result.err;
+        EXPECT_TRUE(step.notes.empty()) << "after " << step.program << ": " << step.notes.front();
+    }
+    EXPECT_EQ(programs, (std::vector<std::string>{"HXUCHECK", "KVXROPTS", "HXUCHECK", "KVXREIDX",
+                                                  "HXUCHECK"}));
+    EXPECT_EQ(steps.back().result.out, "next: VELMENU\n");
+    EXPECT_EQ(dumpMaster(first), Verified);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // record test and the search step's operations.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/fields/commandbar.h"
 #include "support/fields/search.h"
 #include "support/records/recordservice.h"
@@ -64,31 +67,63 @@ TEST(CommandServices, TheBarCursorMovesRoundTheEndsAndLettersGoToTheirNextComman
     EXPECT_EQ(other, "x");
 }
 
-TEST(CommandServices, CriteriaAreCapitalsWithoutBlanksAndARecordMatchesByEqualOrContained) {
+TEST(CommandServices, CriteriaAreCapitalsWithoutBlanks) {
     PerField<std::string> values{}, criteria{};
     values[1] = "0003";
     values[2] = "   ";
     values[3] = " nort ";
-    setSearchCriteria(3, values, criteria);
+    values[4] = " a b";
+    setSearchCriteria(4, values, criteria);
     EXPECT_EQ(criteria[1], "0003");
     EXPECT_EQ(criteria[2], "");
     EXPECT_EQ(criteria[3], "NORT");
+    EXPECT_EQ(criteria[4], "A B");
+}
 
+// The record test on a record as the master holds it: client (text, 4), job (numeric, 4),
+// category (numeric, 3), employee (text, 3) and status (text, 1) back to back, then a tail that
+// no field covers. Each field is tested in its own bytes only: equal, or contained in the value
+// turned into capitals; a field past a short record's end reads as blanks.
+TEST(CommandServices, ARecordMatchesWhereItsFieldsLieByEqualOrContained) {
+    const PerField<int16_t> lengths{0, 4, 4, 3, 3, 1};
     const struct {
-        const char* group;
+        const char* what;
+        std::vector<const char*> entered;  // fields 1..5 as typed, blank when left
+        std::string record;
         bool matches;
-    } cases[] = {{"NORT", true}, {"nort", true}, {"Northern", true}, {"SOUT", false}, {"", false}};
+    } cases[] = {
+        {"no values: any record", {}, "AB120005001ABCBTAIL", true},
+        {"text equal", {"ab12"}, "AB120005001ABCBTAIL", true},
+        {"text contained, small letters in the record", {"ab"}, "xaby0005001ABCBTAIL", true},
+        {"text not there", {"zz"}, "AB120005001ABCBTAIL", false},
+        {"numeric equal", {"", "0005"}, "AB120005001ABCBTAIL", true},
+        {"numeric partly typed, contained", {"", "5"}, "AB120015001ABCBTAIL", true},
+        {"numeric partly typed, not there", {"", "5"}, "AB120004001ABCBTAIL", false},
+        {"a value in another field", {"", "", "abc"}, "AB120005001ABCBTAIL", false},
+        {"a value across two fields", {"", "", "", "cb"}, "AB120005001ABCBTAIL", false},
+        {"text contained at the field's end", {"12"}, "0A120005001ABCBTAIL", true},
+        {"a value that begins in the field before", {"", "20"}, "AB120005001ABCBTAIL", false},
+        {"every value holds", {"ab12", "", "", "abc"}, "AB120005001ABCBTAIL", true},
+        {"one value of two fails", {"ab12", "", "", "zzz"}, "AB120005001ABCBTAIL", false},
+        {"the tail is not tested", {"", "", "", "", "t"}, "AB120005001ABCBTAIL", false},
+        {"the last field at the record's end", {"", "", "", "", "n"}, "AB120005001ABCN", true},
+        {"a short record: the part there", {"", "", "", "ab"}, "AB120005001AB", true},
+        {"a short record: the part missing", {"", "", "", "abc"}, "AB120005001AB", false},
+        {"a short record: a field missing", {"", "", "", "", "b"}, "AB120005001AB", false},
+        {"blanks inside a value stay", {"a b"}, "A B10005001ABCBTAIL", true},
+        {"blanks inside a value stay, not there", {"a b"}, "AB  0005001ABCBTAIL", false},
+        {"a letter beyond ASCII, equal", {"\x82"}, "\x82   0005001ABCBTAIL", true},
+    };
     for (const auto& c : cases) {
-        PerField<std::string> record{};
-        record[1] = "0003";
-        record[2] = "001";
-        record[3] = c.group;
-        EXPECT_EQ(matchesCriteria(3, criteria, record), c.matches) << c.group;
+        PerField<std::string> values{}, criteria{};
+        for (int i = 1; i <= 5; ++i) {
+            values[i] = static_cast<size_t>(i) <= c.entered.size() ? c.entered[i - 1] : "";
+            values[i].resize(static_cast<size_t>(lengths[i]), ' ');
+        }
+        setSearchCriteria(5, values, criteria);
+        const RecordTest test(5, criteria, lengths);
+        EXPECT_EQ(test.matches(c.record), c.matches) << c.what;
     }
-    PerField<std::string> other{};
-    other[1] = "0004";
-    other[3] = "NORT";
-    EXPECT_FALSE(matchesCriteria(3, criteria, other));
 }
 
 TEST(CommandServices, TheSearchStepChoosesTheOperationAndTheContinuingDirection) {

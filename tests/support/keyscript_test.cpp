@@ -69,7 +69,16 @@ struct ErrorCase {
     const char* message;
 };
 
+// Ten lines of the most moments one idle gives: the most a script holds.
+std::string mostTokens() {
+    std::string script;
+    for (int line = 0; line < 10; ++line) script += "idle 100000\n";
+    return script;
+}
+
 TEST(KeyScript, NamesFileLineAndTokenOfAnError) {
+    const std::string past = mostTokens() + "x", textPast = mostTokens() + "\"ab\"",
+                      idlePast = "F1\n" + mostTokens();
     const ErrorCase cases[] = {
         {"F1\n  Escape", "keys.txt:2: unknown token 'Escape'"},
         {"f1", "keys.txt:1: unknown token 'f1'"},
@@ -94,6 +103,9 @@ TEST(KeyScript, NamesFileLineAndTokenOfAnError) {
          "keys.txt:1: '\xe2\x82\xac' has a character that code page 437 "
          "does not have"},
         {"\xff", "keys.txt:1: '\xff' is not UTF-8 text"},
+        {past.c_str(), "keys.txt:11: the script holds more than 1000000 keys and moments"},
+        {textPast.c_str(), "keys.txt:11: the script holds more than 1000000 keys and moments"},
+        {idlePast.c_str(), "keys.txt:11: the script holds more than 1000000 keys and moments"},
     };
     for (const ErrorCase& c : cases) {
         try {
@@ -103,6 +115,10 @@ TEST(KeyScript, NamesFileLineAndTokenOfAnError) {
             EXPECT_EQ(std::string(error.what()), c.message) << c.script;
         }
     }
+}
+
+TEST(KeyScript, HoldsTheMostKeysAndMoments) {
+    EXPECT_EQ(parseKeyScript(mostTokens(), "keys.txt").size(), MaxScriptTokens);
 }
 
 TEST(KeyScript, MissingFileIsAnError) {

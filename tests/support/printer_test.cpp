@@ -435,11 +435,12 @@ class FailingFileSystem : public FileSystem {
         return FileSystem::rename(from, to);
     }
     int open(const std::string& path, int flags, mode_t mode) override {
-        if (failOpen && (flags & O_DIRECTORY) == 0) {
-            errno = failOpen;
-            return -1;
-        }
+        if (failsOpen(flags)) return -1;
         return FileSystem::open(path, flags, mode);
+    }
+    int openFollowing(const std::string& path, int flags, mode_t mode) override {
+        if (failsOpen(flags)) return -1;
+        return FileSystem::openFollowing(path, flags, mode);
     }
     ssize_t write(int fd, const void* buffer, size_t count) override {
         if (failWrite && room == 0) {
@@ -450,6 +451,13 @@ class FailingFileSystem : public FileSystem {
         const ssize_t written = FileSystem::write(fd, buffer, count);
         if (failWrite && written > 0) room -= static_cast<size_t>(written);
         return written;
+    }
+
+  private:
+    bool failsOpen(int flags) const {
+        if (!failOpen || (flags & O_DIRECTORY) != 0) return false;
+        errno = failOpen;
+        return true;
     }
 };
 
@@ -627,24 +635,26 @@ TEST(ReportFile, ALinkBesideTheReportIsNotWrittenThrough) {
     }
 }
 
-// An old report that is a link is written through, as before; a plain one replaced keeps its
-// permissions.
-TEST(ReportFile, ALinkIsWrittenThroughAndAPlainReportKeepsItsMode) {
+// An old report that is a link is refused (error 75) and nothing is written through it; a plain
+// one replaced keeps its permissions.
+TEST(ReportFile, ALinkIsRefusedAndAPlainReportKeepsItsMode) {
     TestDirectory dir;
     const std::string target = dir.path() + "/elsewhere";
     const std::string link = dir.path() + "/REPORT.002";
     std::ofstream(target) << "the old report\n";
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    const std::string plain = dir.path() + "/REPORT.003";
-    std::ofstream(plain) << "the old report\n";
-    ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
-    for (const std::string& path : {link, plain}) {
-        writeReport(path, "new\r\n");
-    }
+    ReportFile refused;
+    EXPECT_EQ(refused.open(link), 75);
+    EXPECT_FALSE(refused.isOpen());
     struct stat seen {};
     ASSERT_EQ(::lstat(link.c_str(), &seen), 0);
     EXPECT_TRUE(S_ISLNK(seen.st_mode));
-    EXPECT_EQ(contents(target), "new\r\n");
+    EXPECT_EQ(contents(target), "the old report\n");
+
+    const std::string plain = dir.path() + "/REPORT.003";
+    std::ofstream(plain) << "the old report\n";
+    ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+    writeReport(plain, "new\r\n");
     ASSERT_EQ(::stat(plain.c_str(), &seen), 0);
     EXPECT_EQ(seen.st_mode & 07777, 0640u);
     EXPECT_EQ(contents(plain), "new\r\n");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "support/files/filesystem.h"
 #include "support/records/paircheck.h"
 #include "support/records/recordservice.h"
+#include "support/records/reindex.h"
 #include "tests/support/failingfilesystem.h"
 #include "tests/support/recordfixture.h"
 #include "tests/testdir.h"
@@ -117,6 +119,50 @@ TEST(RecordFaults, EveryFailingWriteOrSyncIsReportedAndLosesNothingReturned) {
                 }
             }
         }
+    }
+}
+
+// A writer that dies after its commit leaves its record only in the redo rows of the index: a
+// rebuild of the index from the data file puts it there first, so the rebuilt pair holds what
+// any open of the pair would have held.
+TEST(RecordFaults, AReindexAfterAWriterDiedKeepsWhatItsWriteCommitted) {
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("write or sync " + std::to_string(n));
+        TestDirectory dir, copy;
+        {
+            TestPair file(dir.path(), "FAULTS");
+            file.build();
+            ASSERT_EQ(file.add("AAAA first"), 0);
+        }
+        // The writer fails at the n-th write or sync and dies there, without closing the pair.
+        const pid_t writer = startStation([&] {
+            TestPair file(dir.path(), "FAULTS");
+            file.open();
+            if (file.find("AAAA") != 0) return 2;
+            FailingFileSystem failing(n, EIO);
+            setFileSystem(&failing);
+            file.set("AAAA again");
+            file.run(op::Rewrite);
+            ::_exit(file.request.ErrorNumber == 0 ? 0 : 1);
+        });
+        const int died = stationResult(writer);
+        ASSERT_NE(died, 2);
+        if (died == 0) break;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::copy(entry.path(),
+                                  copy.path() + "/" + entry.path().filename().string());
+        std::string opened;
+        {
+            TestPair plain(copy.path(), "FAULTS");
+            plain.open();
+            ASSERT_EQ(plain.find("AAAA"), 0);
+            opened = plain.record();
+        }
+        ASSERT_EQ(rebuildIndex(dir.path() + "/FAULTS", testDefinition()), 1);
+        TestPair rebuilt(dir.path(), "FAULTS");
+        rebuilt.open();
+        ASSERT_EQ(rebuilt.find("AAAA"), 0);
+        EXPECT_EQ(rebuilt.record(), opened);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -212,37 +213,88 @@ void damageMiddleOfKey0(const std::string& indexPath) {
     ASSERT_TRUE(file.good());
 }
 
-// Reads from the first record on in key order up to the first failure: the records read and
-// the failure's error number.
-std::pair<int, int16_t> readUntilFailure(TestPair& file) {
+// Reads from one end of the key order on (forwards from the first record of `count`, or
+// backwards from the last) up to the first failure: the records read and the failure's error
+// number.
+std::pair<int, int16_t> readUntilFailure(TestPair& file, bool forwards, int count) {
     int read = 0;
-    for (int16_t status = file.run(op::First); status == 0 && file.request.ErrorNumber == 0;
-         status = file.run(op::Next)) {
-        EXPECT_EQ(file.record().substr(0, 4), numberedKey(read));
+    for (int16_t status = file.run(forwards ? op::First : op::Last);
+         status == 0 && file.request.ErrorNumber == 0;
+         status = file.run(forwards ? op::Next : op::Previous)) {
+        EXPECT_EQ(file.record().substr(0, 4), numberedKey(forwards ? read : count - 1 - read));
         ++read;
     }
     return {read, file.request.ErrorNumber};
 }
 
 // A damaged part of the index met by a walk in a read pass, which reads rows ahead: the walk
-// gives every record before it, as reads outside a pass do, and then the same error.
+// gives every record before it, as reads outside a pass do, and then the same error; going
+// forwards and going backwards.
 TEST_F(ReadPasses, DamagedIndexMetByAWalkComesAfterEveryRecordBeforeIt) {
     constexpr int Records = 4000;
     fill(Records);
     damageMiddleOfKey0(dir.path() + "/SHARED.IDX");
-    TestPair single = station();
-    single.open();
-    const auto [readSingly, singleError] = readUntilFailure(single);
-    single.run(op::Close);
-    TestPair passing = passingStation();
-    passing.open();
-    const auto [readInPass, passError] = readUntilFailure(passing);
-    passing.run(op::Close);
-    EXPECT_GT(readSingly, 0);
-    EXPECT_LT(readSingly, Records);
-    EXPECT_NE(singleError, 0);
-    EXPECT_EQ(readInPass, readSingly);
-    EXPECT_EQ(passError, singleError);
+    for (const bool forwards : {true, false}) {
+        TestPair single = station();
+        single.open();
+        const auto [readSingly, singleError] = readUntilFailure(single, forwards, Records);
+        single.run(op::Close);
+        TestPair passing = passingStation();
+        passing.open();
+        const auto [readInPass, passError] = readUntilFailure(passing, forwards, Records);
+        passing.run(op::Close);
+        EXPECT_GT(readSingly, 0) << forwards;
+        EXPECT_LT(readSingly, Records) << forwards;
+        EXPECT_NE(singleError, 0) << forwards;
+        EXPECT_EQ(readInPass, readSingly) << forwards;
+        EXPECT_EQ(passError, singleError) << forwards;
+    }
+}
+
+// The records of a file in the order of a key, read forwards from the first (Next) or backwards
+// from the last (Previous).
+std::vector<std::string> walked(TestPair& file, int16_t key, bool forwards) {
+    std::vector<std::string> records;
+    for (int16_t status = file.ok(forwards ? op::First : op::Last, key); status == 0;
+         status = file.ok(forwards ? op::Next : op::Previous, key))
+        records.push_back(file.record());
+    return records;
+}
+
+// In read passes a walk backwards steps on as a walk forwards does: it gives the records of
+// the walk forwards in reverse order, along the unique key and along the key that records share
+// (their order there is the record's), across the ends of the passes; and a walk that turns
+// round gives the record it came from again.
+TEST_F(ReadPasses, AWalkBackwardsGivesTheRecordsOfTheWalkForwardsInReverse) {
+    constexpr int Records = 2 * FilePair::MaxPassReads + 300;
+    {
+        TestPair file(dir.path(), "SHARED");
+        RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        file.build();
+        for (int n = 0; n < Records; ++n) {
+            char shared[8];
+            std::snprintf(shared, sizeof shared, "%03d", (n * 5) % 7);
+            ASSERT_EQ(file.add(numberedKey(n) + shared), 0);
+        }
+    }
+    TestPair file = passingStation();
+    file.open();
+    for (const int16_t key : {0, 1}) {
+        const std::vector<std::string> forwards = walked(file, key, true);
+        std::vector<std::string> backwards = walked(file, key, false);
+        ASSERT_EQ(forwards.size(), static_cast<size_t>(Records)) << key;
+        std::reverse(backwards.begin(), backwards.end());
+        EXPECT_EQ(backwards, forwards) << key;
+
+        ASSERT_EQ(file.ok(op::First, key), 0);
+        for (int n = 1; n <= 500; ++n) ASSERT_EQ(file.ok(op::Next, key), 0);
+        ASSERT_EQ(file.ok(op::Previous, key), 0);
+        EXPECT_EQ(file.record(), forwards[499]) << key;
+        ASSERT_EQ(file.ok(op::Previous, key), 0);
+        EXPECT_EQ(file.record(), forwards[498]) << key;
+        ASSERT_EQ(file.ok(op::Next, key), 0);
+        EXPECT_EQ(file.record(), forwards[499]) << key;
+    }
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 
 #include <cerrno>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "support/files/filesystem.h"
 #include "support/records/paircheck.h"
+#include "support/records/recorderror.h"
+#include "support/records/reindex.h"
 #include "tests/support/recordfixture.h"
 #include "tests/testdir.h"
 
@@ -229,6 +232,51 @@ TEST_F(RecordServiceTest, BatchedBuildWritesOnceAtClose) {
     EXPECT_EQ(fileBytes(file.base() + ".DAT").substr(0, 4), "AAAA");
 }
 
+// A first key that records may share (VEIDX's flag "Y"): alike records are all added, a walk
+// gives equal keys in the order of their slots, plain and batched, and the index rebuilt keeps
+// the rule.
+TEST_F(RecordServiceTest, AFirstKeyThatRecordsMayShareRefusesNoAddOrRewrite) {
+    KeyDefinition shared;
+    shared.recordLength = 16;
+    shared.flag = 0;
+    shared.keys = {{{1, 4}}, {{5, 3}}};
+    const IndexDefinition definition = *writeIndexDefinition(shared);
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "plain");
+        if (batched) RecordService::get().requestBatchedWrites(dir.path() + "/", "SHARED");
+        TestPair trail(dir.path(), "SHARED", definition);
+        trail.build();
+        for (const char* text : {"BBBBx 1", "AAAAy 2", "BBBBx 1", "AAAAx 3", "BBBBx 1"})
+            ASSERT_EQ(trail.add(text), 0) << text;
+        using Names = std::vector<std::string>;
+        auto walk = [&](int16_t start, int16_t step) {
+            Names seen;
+            for (int16_t s = trail.ok(start); s == 0; s = trail.ok(step))
+                seen.push_back(trail.record().substr(0, 7));
+            return seen;
+        };
+        EXPECT_EQ(walk(op::First, op::Next),
+                  (Names{"AAAAy 2", "AAAAx 3", "BBBBx 1", "BBBBx 1", "BBBBx 1"}));
+        EXPECT_EQ(walk(op::Last, op::Previous),
+                  (Names{"BBBBx 1", "BBBBx 1", "BBBBx 1", "AAAAx 3", "AAAAy 2"}));
+        // An exact find gives the first of the equal keys; a rewrite onto a key that another
+        // record holds is no obstacle.
+        ASSERT_EQ(trail.find("BBBB"), 0);
+        ASSERT_EQ(trail.ok(op::GetPosition), 0);
+        EXPECT_EQ(trail.request.RecordNumber, 1);
+        trail.set("AAAAz 4");
+        EXPECT_EQ(trail.ok(op::Rewrite), 0);
+        ASSERT_EQ(trail.ok(op::Close), 0);
+        EXPECT_TRUE(checkFilePair(trail.base()).empty());
+    }
+    ASSERT_EQ(rebuildIndex(dir.path() + "/SHARED", definition), 5);
+    TestPair rebuilt(dir.path(), "SHARED", definition);
+    rebuilt.open();
+    EXPECT_EQ(rebuilt.add("AAAAy 2"), 0);
+    // The same records under a first key held by one record at most are refused.
+    EXPECT_THROW(rebuildIndex(dir.path() + "/SHARED", testDefinition()), RecordError);
+}
+
 TEST(RecordServiceFileNumbers, FullTableIsError246) {
     TestDirectory dir;
     TestPair file(dir.path(), "TESTFILE");
@@ -279,14 +327,50 @@ TEST(RecordServiceWriteProtected, ReadsWorkAndWritesAnswer70) {
     EXPECT_TRUE(checkFilePair(file.base()).empty());
 }
 
-// An index without one of its tables, as a damaged or foreign file may be.
-void dropTable(const std::string& base, const char* table) {
+// A pair of the test definition in the folder holding the records, closed.
+void buildPair(const std::string& folder, std::initializer_list<const char*> records) {
+    TestPair file(folder, "TESTFILE");
+    file.build();
+    for (const char* text : records) ASSERT_EQ(file.add(text), 0);
+}
+
+// Runs SQL on the index, as a damaged or foreign file may have been changed.
+void changeIndex(const std::string& base, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((base + ".IDX").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, (std::string("DROP TABLE ") + table).c_str(), nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// An index without one of its tables, as a damaged or foreign file may be.
+void dropTable(const std::string& base, const char* table) {
+    changeIndex(base, std::string("DROP TABLE ") + table);
+}
+
+// A redo row of a write that a process left, with its record image.
+void leaveRedoRow(const std::string& base, long slot, const std::string& image) {
+    changeIndex(base, "INSERT INTO redo VALUES(" + std::to_string(slot) + ", CAST('" + image +
+                          "' AS BLOB), 7)");
+}
+
+// An index whose table cannot be read: its first page holds no table.
+void spoilTable(const std::string& base, const char* table) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((base + ".IDX").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    const std::string sql = std::string(
+                                "SELECT rootpage, (SELECT page_size FROM pragma_page_size)"
+                                " FROM sqlite_master WHERE name = '") +
+                            table + "'";
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const long page = sqlite3_column_int(query, 0), size = sqlite3_column_int(query, 1);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::fstream index(base + ".IDX", std::ios::in | std::ios::out | std::ios::binary);
+    index.seekp((page - 1) * size);
+    index << std::string(16, '\xFF');
 }
 
 // Each damaged pair is refused at its open with its error number, and neither file is changed.
@@ -329,14 +413,50 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
          230},
         {"index without its redo log", [](const std::string& base) { dropTable(base, "redo"); },
          230},
+        {"unfinished build whose index knows more records than the data file holds",
+         [](const std::string& base) {
+             changeIndex(base,
+                         "UPDATE meta SET value = 1 WHERE name = 'building';"
+                         " INSERT INTO free VALUES(100, 1)");
+         },
+         230},
+        {"index with a record numbered below 1",
+         [](const std::string& base) { changeIndex(base, "INSERT INTO records VALUES(-1, 1)"); },
+         230},
+        {"index with a free slot numbered 0",
+         [](const std::string& base) { changeIndex(base, "INSERT INTO free VALUES(0, 1)"); }, 230},
+        // A redo log that no write of a sound index leaves: none of it reaches the data file.
+        {"redo image shorter than a record",
+         [](const std::string& base) { leaveRedoRow(base, 2, "XXXX"); }, 230},
+        {"redo image longer than a record",
+         [](const std::string& base) { leaveRedoRow(base, 2, std::string(20, 'X')); }, 230},
+        {"redo row of a record past those the index knows",
+         [](const std::string& base) { leaveRedoRow(base, 9, std::string(16, 'X')); }, 230},
+        {"redo row in an index that knows more records than the data file holds",
+         [](const std::string& base) {
+             changeIndex(base, "INSERT INTO free VALUES(100, 1)");
+             leaveRedoRow(base, 2, "BBBB  replayed  ");
+         },
+         230},
+        {"redo row of record 0",
+         [](const std::string& base) { leaveRedoRow(base, 0, std::string(16, 'X')); }, 230},
+        {"redo row in an index whose records cannot be counted",
+         [](const std::string& base) {
+             leaveRedoRow(base, 2, "BBBB  replayed  ");
+             spoilTable(base, "records");
+         },
+         230},
+        {"redo row of record 0 in an unfinished build, which would cut the data file",
+         [](const std::string& base) {
+             changeIndex(base, "UPDATE meta SET value = 1 WHERE name = 'building'");
+             leaveRedoRow(base, 0, std::string(16, 'X'));
+             std::ofstream(base + ".DAT", std::ios::app) << "DDDD  added     ";
+         },
+         230},
     };
     for (const Case& c : cases) {
         TestDirectory dir;
-        {
-            TestPair file(dir.path(), "TESTFILE");
-            file.build();
-            for (const char* text : {"AAAA", "BBBB", "CCCC"}) ASSERT_EQ(file.add(text), 0);
-        }
+        buildPair(dir.path(), {"AAAA", "BBBB", "CCCC"});
         TestPair file(dir.path(), "TESTFILE");
         c.damage(file.base());
         const std::string data = fileBytes(file.base() + ".DAT");
@@ -348,6 +468,16 @@ TEST(RecordServiceBadInput, DamagedPairsAreRefusedUntouched) {
         EXPECT_EQ(fileBytes(file.base() + ".DAT"), data) << c.what;
         EXPECT_EQ(fileBytes(file.base() + ".IDX"), index) << c.what;
     }
+}
+
+// Walks along the key from `start` with `step` to the end or a failure, ten records at most;
+// gives the records read.
+int walkedRecords(TestPair& file, int16_t start, int16_t step, int16_t key = 0) {
+    int read = 0;
+    for (int16_t status = file.run(start, key);
+         status == 0 && file.request.ErrorNumber == 0 && read < 10; status = file.run(step, key))
+        ++read;
+    return read;
 }
 
 // A slot whose bytes no longer carry the key that the index gives it stops a walk with 230
@@ -369,25 +499,105 @@ TEST(RecordServiceBadInput, WalksOverASlotThatDoesNotCarryItsKeyAnswer230) {
     };
     for (const Case& c : cases) {
         TestDirectory dir;
-        {
-            TestPair file(dir.path(), "TESTFILE");
-            file.build();
-            for (const char* text : {"BBBB", "CCCC", "DDDD"}) ASSERT_EQ(file.add(text), 0);
-        }
+        buildPair(dir.path(), {"BBBB", "CCCC", "DDDD"});
         TestPair file(dir.path(), "TESTFILE");
         std::string data = fileBytes(file.base() + ".DAT");
         c.damage(data);
         std::ofstream(file.base() + ".DAT", std::ios::binary | std::ios::trunc) << data;
         file.open();
-        int read = 0;
-        for (int16_t status = file.run(op::First);
-             status == 0 && file.request.ErrorNumber == 0 && read < 10; status = file.run(op::Next))
-            ++read;
-        EXPECT_LT(read, 3) << c.what;
+        EXPECT_LT(walkedRecords(file, op::First, op::Next), 3) << c.what;
         EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
         EXPECT_NE(RecordService::get().lastErrorText().find("TESTFILE.IDX does not match"),
                   std::string::npos)
             << c.what << ": " << RecordService::get().lastErrorText();
+    }
+}
+
+// An index whose entries of a key are out of order (here one key stored as text, which sorts
+// before every key stored as bytes) stops a walk along it that comes back to a record with
+// 230, in place of a walk that goes round for ever.
+TEST(RecordServiceBadInput, WalksThatComeBackAlongKeysOutOfOrderAnswer230) {
+    struct Case {
+        const char* what;
+        const char* damage;
+        int16_t key;
+    };
+    const Case cases[] = {
+        {"key 0", "UPDATE key0 SET key = CAST(key AS TEXT) WHERE record = 3", 0},
+        {"key 1", "UPDATE key1 SET key = CAST(key AS TEXT) WHERE record = 3", 1},
+    };
+    for (const Case& c : cases) {
+        TestDirectory dir;
+        buildPair(dir.path(), {"AAAAabc", "BBBBabc", "CCCCabc"});
+        TestPair file(dir.path(), "TESTFILE");
+        changeIndex(file.base(), c.damage);
+        file.open();
+        EXPECT_LE(walkedRecords(file, op::Last, op::Previous, c.key), 3) << c.what;
+        EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
+        EXPECT_NE(RecordService::get().lastErrorText().find("does not hold its keys in order"),
+                  std::string::npos)
+            << c.what << ": " << RecordService::get().lastErrorText();
+    }
+}
+
+// An index that gives a record number no data file holds (0, below it, or one so far past the
+// end that its place cannot be reckoned), lists a record as free that is in use, or holds a key
+// entry of a record that is not there, answers 230 naming what is wrong, for a lookup as for an
+// add, and writes nothing.
+TEST(RecordServiceBadInput, IndexEntriesThatTheDataFileDoesNotHoldAnswer230) {
+    // Opened as most programs open a file, as a report opens what it reads through, or as the
+    // posting opens its new master.
+    enum class Opened { Plain, InReadPasses, InABatch };
+    struct Case {
+        const char* what;
+        const char* damage;
+        int16_t operation;
+        int16_t key;
+        const char* says;
+        Opened opened = Opened::Plain;
+    };
+    const Case cases[] = {
+        {"key 0 gives record 0", "UPDATE key0 SET record = 0 WHERE key = CAST('BBBB' AS BLOB)",
+         op::Find, 0, "record 0 lies outside the file"},
+        {"key 1 gives record 0 to a walk in read passes",
+         "UPDATE key1 SET record = 0 WHERE record = 1", op::First, 1,
+         "record 0 lies outside the file", Opened::InReadPasses},
+        {"key 0 gives record 0 to a batch",
+         "UPDATE key0 SET record = 0 WHERE key = CAST('BBBB' AS BLOB)", op::Find, 0,
+         "record 0 lies outside the file", Opened::InABatch},
+        {"key 1 gives record -1", "UPDATE key1 SET record = -1 WHERE record = 2", op::Find, 1,
+         "record -1 lies outside the file"},
+        {"key 0 gives the highest record number",
+         "UPDATE key0 SET record = 9223372036854775807 WHERE key = CAST('BBBB' AS BLOB)", op::Find,
+         0, "record 9223372036854775807 lies outside the file"},
+        {"a free slot of a live record", "INSERT INTO free VALUES(2, 1)", op::Add, 0,
+         "record 2 is both free and in use"},
+        {"a free slot without a number taken by an add in a batch",
+         "PRAGMA writable_schema = ON;"
+         " UPDATE sqlite_master SET sql = 'CREATE TABLE free(record, version INTEGER NOT NULL)'"
+         " WHERE name = 'free'; PRAGMA schema_version = 100;"
+         " INSERT INTO free VALUES(NULL, 1)",
+         op::Add, 0, "record 0 lies outside the file", Opened::InABatch},
+        {"key 1 holds the key of the record an add makes",
+         "INSERT INTO key1 VALUES(CAST('444' AS BLOB), 4)", op::Add, 1, "UNIQUE constraint failed"},
+    };
+    for (const Case& c : cases) {
+        TestDirectory dir;
+        buildPair(dir.path(), {"AAAA111", "BBBB222", "CCCC333"});
+        TestPair file(dir.path(), "TESTFILE");
+        changeIndex(file.base(), c.damage);
+        const std::string data = fileBytes(file.base() + ".DAT");
+        if (c.opened == Opened::InReadPasses)
+            RecordService::get().requestReadPasses(dir.path() + "/", "TESTFILE");
+        if (c.opened == Opened::InABatch)
+            RecordService::get().requestBatchedWrites(dir.path() + "/", "TESTFILE");
+        file.open();
+        file.set(c.operation == op::Add ? "DDDD444" : "BBBB222");
+        file.run(c.operation, c.key);
+        EXPECT_EQ(file.request.ErrorNumber, DamagedIndexError) << c.what;
+        EXPECT_NE(RecordService::get().lastErrorText().find(c.says), std::string::npos)
+            << c.what << ": " << RecordService::get().lastErrorText();
+        EXPECT_EQ(fileBytes(file.base() + ".DAT"), data) << c.what;
     }
 }
 

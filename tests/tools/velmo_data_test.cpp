@@ -93,6 +93,28 @@ TEST_F(VelmoData, BadLoadsNameTheLineAndChangeNothing) {
     }
 }
 
+// With --equal-keys records may share the first key: every line is added, equal keys dump in
+// the order of the lines, and a reindex without it refuses the equal keys and changes nothing.
+TEST_F(VelmoData, AFirstKeyThatRecordsMayShareTakesEveryLine) {
+    ASSERT_EQ(tool("create " + dir.path() + " THDAUDT --length 20 --key 1:4 --equal-keys").status,
+              0);
+    writeAll(path("in.txt"), "BBBB1\nAAAA2\nBBBB1\nAAAA3\n");
+    const ToolRun load = tool("load " + dir.path() + " THDAUDT " + path("in.txt"));
+    ASSERT_EQ(load.status, 0) << load.err;
+    const std::string pad(15, ' ');
+    const std::string dumped =
+        "AAAA2" + pad + "\nAAAA3" + pad + "\nBBBB1" + pad + "\nBBBB1" + pad + "\n";
+    EXPECT_EQ(tool("dump " + dir.path() + " THDAUDT").out, dumped);
+    const ToolRun refused = tool("reindex " + dir.path() + " THDAUDT --length 20 --key 1:4");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("the same key \"BBBB\""), std::string::npos) << refused.err;
+    const ToolRun again =
+        tool("reindex " + dir.path() + " THDAUDT --length 20 --key 1:4 --equal-keys");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(tool("dump " + dir.path() + " THDAUDT").out, dumped);
+    EXPECT_EQ(tool("check " + dir.path() + " THDAUDT").out, "THDAUDT: sound, 4 records\n");
+}
+
 TEST_F(VelmoData, CreateTakesTheKeysFromTheIndexControlFile) {
     ASSERT_EQ(tool("create " + dir.path() + " VEIDX --length 379 --key 1:8").status, 0);
     // THMASTER: 64 bytes, flag Y, key 0 = positions 1-15, key 1 = 12-14 then 1-11.
@@ -295,7 +317,8 @@ TEST_F(VelmoData, UsageErrorsExitWithStatus2) {
     for (const char* arguments :
          {"", "frobnicate a b", "dump onlyone", "create d N --length 20", "create d N --key 1:4",
           "create d N --length 20 --key 1:30", "create d N --length x --key 1:4",
-          "create d N --length 20 --key 1-4", "dump d N --key x", "check d N --replace"}) {
+          "create d N --length 20 --key 1-4", "dump d N --key x", "check d N --replace",
+          "create d N --equal-keys", "load d N f --equal-keys"}) {
         const ToolRun run = tool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.err.find("usage: velmo-data"), std::string::npos) << arguments;

@@ -11,7 +11,6 @@
 #include "support/escape.h"
 #include "support/files/filesystem.h"
 #include "support/records/datafile.h"
-#include "support/records/filepair.h"
 #include "support/records/indexstore.h"
 #include "support/records/keydefinition.h"
 #include "support/records/paircheck.h"
@@ -77,15 +76,6 @@ std::string basePath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// The definition stored in an existing pair's index, after the recovery that every open does
-// (what a process that died left in the pair is put right first).
-KeyDefinition storedDefinition(const std::string& base, IndexDefinition& block) {
-    FilePair pair;
-    pair.open(base);
-    block = pair.block();
-    return pair.definition();
-}
-
 struct LoadLine {
     int number;
     std::string record;
@@ -114,6 +104,22 @@ std::vector<LoadLine> readLoadFile(const std::string& source, int recordLength) 
 
 std::string lineError(const std::string& source, const LoadLine& line, const std::string& what) {
     return source + " line " + std::to_string(line.number) + ": " + what;
+}
+
+// A line whose first key is in FILE twice or in the file already is refused.
+void checkFirstKeys(ServiceFile& file, const KeyDefinition& definition, const std::string& source,
+                    const std::vector<LoadLine>& lines) {
+    std::set<std::string> keys;
+    for (const LoadLine& line : lines) {
+        const std::string key = keyOf(definition, 0, line.record);
+        if (!keys.insert(key).second)
+            throw ToolError(lineError(source, line, "duplicate key \"" + escapeText(key) + "\""));
+        file.buffer() = line.record;
+        if (file.run(op::Find) == 0)
+            throw ToolError(lineError(
+                source, line,
+                "key \"" + escapeText(key) + "\" is in " + file.request().FileName + " already"));
+    }
 }
 
 }  // namespace
@@ -156,16 +162,8 @@ int loadFile(const std::string& folder, const std::string& name, const std::stri
     ServiceFile file(folder, name);
     file.batchWrites();
     file.run(op::Open);
-    std::set<std::string> keys;
-    for (const LoadLine& line : lines) {
-        const std::string key = keyOf(definition, 0, line.record);
-        if (!keys.insert(key).second)
-            throw ToolError(lineError(source, line, "duplicate key \"" + escapeText(key) + "\""));
-        file.buffer() = line.record;
-        if (file.run(op::Find) == 0)
-            throw ToolError(lineError(
-                source, line, "key \"" + escapeText(key) + "\" is in " + name + " already"));
-    }
+    // A first key that records may share refuses no line.
+    if (!definition.equalFirstKeys) checkFirstKeys(file, definition, source, lines);
     for (const LoadLine& line : lines) {
         file.buffer() = line.record;
         if (file.run(op::Add) != 0)

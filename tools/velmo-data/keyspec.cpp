@@ -30,9 +30,10 @@ int positiveNumber(const std::string& text, const std::string& what) {
 
 }  // namespace
 
-IndexDefinition definitionFromKeySpec(const std::string& length, const std::string& keys) {
+IndexDefinition definitionFromKeySpec(const std::string& length, const std::string& keys,
+                                      bool equalFirstKeys) {
     KeyDefinition definition;
-    definition.flag = 1;
+    definition.flag = equalFirstKeys ? 0 : 1;
     definition.recordLength = positiveNumber(length, "record length");
     if (definition.recordLength > 32767)
         throw std::invalid_argument("record length " + length + " is above 32767");

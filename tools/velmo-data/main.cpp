@@ -1,9 +1,10 @@
 // velmo-data: the administrator's and the tests' tool for indexed data files.
-//   velmo-data create DIR NAME [--length L --key S:L[+S:L...][,S:L...]] [--replace]
+//   velmo-data create DIR NAME [--length L --key S:L[+S:L...][,S:L...] [--equal-keys]]
+//                              [--replace]
 //   velmo-data load DIR NAME FILE
 //   velmo-data dump DIR NAME [--key N]
 //   velmo-data check DIR NAME
-//   velmo-data reindex DIR NAME [--length L --key ...]
+//   velmo-data reindex DIR NAME [--length L --key ... [--equal-keys]]
 //   velmo-data export DIR employee-report|client-report [--range FIRST[-LAST]] [--jobs]
 #include <iostream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "export.h"
 #include "keyspec.h"
 #include "support/commandline.h"
+#include "support/records/pairhold.h"
 #include "support/records/recorderror.h"
 
 namespace velmo {
@@ -23,14 +25,16 @@ namespace {
 constexpr int UsageStatus = 2;
 
 const char* const Usage =
-    "usage: velmo-data create DIR NAME [--length L --key S:L[+S:L...][,S:L...]] [--replace]\n"
+    "usage: velmo-data create DIR NAME [--length L --key S:L[+S:L...][,S:L...] [--equal-keys]]\n"
+    "                         [--replace]\n"
     "       velmo-data load DIR NAME FILE\n"
     "       velmo-data dump DIR NAME [--key N]\n"
     "       velmo-data check DIR NAME\n"
-    "       velmo-data reindex DIR NAME [--length L --key S:L[+S:L...][,S:L...]]\n"
+    "       velmo-data reindex DIR NAME [--length L --key S:L[+S:L...][,S:L...] [--equal-keys]]\n"
     "       velmo-data export DIR employee-report [--range FIRST[-LAST]]\n"
     "       velmo-data export DIR client-report [--range FIRST[-LAST]] [--jobs]\n"
     "Without --length and --key the keys come from NAME's entry in DIR's VEIDX file.\n"
+    "The first key is held by one record at most, unless --equal-keys is given.\n"
     "Records are one a line; bytes outside 32..126 and the backslash are written \\xHH.\n"
     "export writes the report's figures as CSV, one row for each line the report prints.\n"
     "See man velmo-data; --help shows this text, --version the version.\n";
@@ -45,6 +49,7 @@ struct Arguments {
     std::map<std::string, std::string> options;  // --length, --key, --range
     bool replace = false;
     bool jobs = false;
+    bool equalKeys = false;  // --equal-keys: records may share the first key
 };
 
 Arguments parse(int argc, char** argv) {
@@ -55,6 +60,8 @@ Arguments parse(int argc, char** argv) {
             arguments.replace = true;
         } else if (word == "--jobs") {
             arguments.jobs = true;
+        } else if (word == "--equal-keys") {
+            arguments.equalKeys = true;
         } else if (word == "--length" || word == "--key" || word == "--range") {
             if (i + 1 == argc) throw UsageError(word + " needs a value");
             arguments.options[word] = argv[++i];
@@ -73,12 +80,14 @@ IndexDefinition definitionOf(const Arguments& arguments) {
     const auto key = arguments.options.find("--key");
     const std::string& folder = arguments.words[1];
     const std::string& name = arguments.words[2];
-    if (length == arguments.options.end() && key == arguments.options.end())
+    if (length == arguments.options.end() && key == arguments.options.end()) {
+        if (arguments.equalKeys) throw UsageError("--equal-keys goes with --length and --key");
         return definitionFromIndexControl(folder, name);
+    }
     if (length == arguments.options.end() || key == arguments.options.end())
         throw UsageError("--length and --key go together");
     try {
-        return definitionFromKeySpec(length->second, key->second);
+        return definitionFromKeySpec(length->second, key->second, arguments.equalKeys);
     } catch (const std::invalid_argument& error) {
         throw UsageError(error.what());
     }
@@ -134,6 +143,8 @@ int run(const Arguments& arguments) {
     const bool takesDefinition = command == "create" || command == "reindex";
     if (!takesDefinition && command != "dump" && !arguments.options.empty())
         throw UsageError(command + " takes no options");
+    if (!takesDefinition && arguments.equalKeys)
+        throw UsageError("--equal-keys is for create and reindex");
     if (command == "dump" && arguments.options.count("--length"))
         throw UsageError("dump takes no --length");
     if (arguments.replace && command != "create") throw UsageError("--replace is for create");
@@ -155,6 +166,12 @@ int main(int argc, char** argv) {
     if (const auto answered =
             velmo::answerCommandLine(argc, argv, {"velmo-data", velmo::Usage, true}))
         return *answered;
+    // A write that has to wait for a pair another program holds says so, as a station does.
+    velmo::watchHoldWaits({[](const std::string& name, const std::string& holder) {
+                               std::cerr << "velmo-data: waiting for " << name << ": it is held by "
+                                         << holder << "." << std::endl;
+                           },
+                           nullptr, nullptr});
     try {
         return velmo::run(velmo::parse(argc, argv));
     } catch (const velmo::UsageError& error) {

@@ -2,11 +2,11 @@
 #include "tools/velmo-demo/demodata.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "frame/records.h"
+#include "support/files/wholefile.h"
 #include "support/records/keydefinition.h"
 #include "support/records/recordservice.h"
 
@@ -19,6 +19,7 @@ struct FileLayout {
     int length;
     std::vector<std::vector<KeySegment>> keys;
     const char* description;
+    bool equalFirstKeys = false;  // VEIDX's flag "Y": records may share the first key
 };
 
 const std::vector<KeySegment> MasterKey{{1, 15}};
@@ -33,7 +34,9 @@ const FileLayout layouts[] = {
      {MasterKey, MasterByEmployee},
      "New time history master"},
     {"THRUNCTL", RunControlRecord::Length, {{{13, 1}}}, "Time history run control"},
-    {"THDAUDT", 81, {{{65, 10}, {1, 64}}}, "Time history audit trail"},
+    // The trail's entries in the order of their moments; entries of one minute, alike or not,
+    // in the order they were written.
+    {"THDAUDT", 81, {{{65, 10}}}, "Time history audit trail", true},
     {"PBCONTRL", BillingControlRecord::Length, {{{1, 4}}}, "Production billing control"},
     {"PBTRINT", 64, {{{41, 6}}}, "Production billing interface"},
     {"EMPLOYEE", EmployeeRecord::Length, {{{1, 3}}}, "Employees"},
@@ -116,7 +119,7 @@ void put(std::string& record, Field field, const std::string& text) {
 class DemoFile {
   public:
     DemoFile(const std::string& dataPath, const FileLayout& layout) : dataPath_(dataPath) {
-        KeyDefinition definition{layout.length, 0, layout.keys};
+        KeyDefinition definition{layout.length, layout.equalFirstKeys ? 0 : 1, layout.keys};
         const auto block = writeIndexDefinition(definition);
         request_.FileName = layout.name;
         RecordService::get().requestBatchedWrites(dataPath, layout.name);
@@ -154,7 +157,7 @@ std::string indexControlRecord(const FileLayout& layout) {
     std::string record(IndexControlRecord::Length, ' ');
     put(record, IndexControlRecord::FileBaseName, layout.name);
     put(record, IndexControlRecord::RecordLength, digits(layout.length, 4));
-    put(record, IndexControlRecord::Flag, "N");
+    put(record, IndexControlRecord::Flag, layout.equalFirstKeys ? "Y" : "N");
     put(record, IndexControlRecord::Description, layout.description);
     std::string stream;
     for (const auto& key : layout.keys) {
@@ -322,10 +325,7 @@ bool writeDemoData(const std::string& dataPath) {
         finish(transactions);
     }
 
-    std::ofstream period(dataPath + "PBTRCTL.DAT", std::ios::binary);
-    period << "12,\"2026\"\r\n";
-    period.close();
-    failed = failed || !period;
+    failed = writeWholeFile(dataPath + "PBTRCTL.DAT", "12,\"2026\"\r\n", false) != 0 || failed;
     if (failed) std::cerr << "velmo-demo: the demo data files could not all be written\n";
     return !failed;
 }

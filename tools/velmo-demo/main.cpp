@@ -6,11 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "support/commandline.h"
+#include "support/files/filesystem.h"
+#include "support/files/wholefile.h"
 #include "tools/velmo-demo/demodata.h"
 
 namespace {
@@ -122,11 +123,10 @@ int main(int argc, char** argv) {
         ::realpath(folder.c_str(), absolute) ? std::string(absolute) + "/" : folder;
 
     const std::string configuration = data + "velmo.conf";
-    std::ofstream out(configuration);
-    out << replaced(installationText, "{DATA}", data);
-    out.close();
-    if (!out) {
-        std::cerr << "velmo-demo: cannot write " << configuration << "\n";
+    if (const int failure = velmo::writeWholeFile(
+            configuration, replaced(installationText, "{DATA}", data), false)) {
+        std::cerr << "velmo-demo: cannot write " << configuration << ": "
+                  << velmo::failureText(failure) << "\n";
         return 1;
     }
     if (!velmo::writeDemoData(data)) return 1;
