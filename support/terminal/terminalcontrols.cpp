@@ -55,9 +55,26 @@ std::string TerminalControls::capability(const char* name) {
     return text;
 }
 
+TerminalControls::~TerminalControls() {
+    if (description_ == nullptr) return;
+    if (cur_term == description_) set_curterm(nullptr);
+    del_curterm(description_);
+}
+
+void TerminalControls::select() const {
+    if (cur_term != description_) set_curterm(description_);
+}
+
 bool TerminalControls::load(int fd, const char* type) {
     int error = 0;
-    if (setupterm(type, fd, &error) != OK) return false;
+    if (description_ != nullptr) return false;
+    // A description the library has already is kept by its owner; the new one is this one's.
+    TERMINAL* const before = cur_term;
+    if (setupterm(type, fd, &error) != OK) {
+        set_curterm(before);
+        return false;
+    }
+    description_ = cur_term;
     cursorAddress_ = capability("cup");
     if (cursorAddress_.empty()) return false;
     columnAddress_ = capability("hpa");
@@ -108,27 +125,33 @@ bool TerminalControls::load(int fd, const char* type) {
 }
 
 std::string TerminalControls::moveTo(int row, int column) const {
+    select();
     return padded(tiparm(cursorAddress_.c_str(), row, column));
 }
 
 std::string TerminalControls::columnTo(int column) const {
+    select();
     return columnAddress_.empty() ? std::string() : padded(tiparm(columnAddress_.c_str(), column));
 }
 
 std::string TerminalControls::eraseCharacters(int count) const {
+    select();
     return eraseCharacters_.empty() ? std::string()
                                     : padded(tiparm(eraseCharacters_.c_str(), count));
 }
 
 std::string TerminalControls::foreground(int colour) const {
+    select();
     return padded(tiparm(setForeground_.c_str(), dosColours_ ? dosColour(colour) : colour));
 }
 
 std::string TerminalControls::background(int colour) const {
+    select();
     return padded(tiparm(setBackground_.c_str(), dosColours_ ? dosColour(colour) : colour));
 }
 
 std::string TerminalControls::wholeScrollRegion(int rows) const {
+    select();
     return scrollRegion_.empty() ? std::string()
                                  : padded(tiparm(scrollRegion_.c_str(), 0, rows - 1));
 }

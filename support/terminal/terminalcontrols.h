@@ -6,11 +6,19 @@
 
 #include <string>
 
+struct term;  // the terminal library's description in memory
+
 namespace velmo {
 
 struct TerminalControls {
+    TerminalControls() = default;
+    ~TerminalControls();
+    TerminalControls(const TerminalControls&) = delete;
+    TerminalControls& operator=(const TerminalControls&) = delete;
+
     // Reads the description of the terminal of that type (TERM's when null) for the terminal on
-    // fd; false when there is none, or it cannot place the cursor.
+    // fd; false when there is none, or it cannot place the cursor. It is then the terminal
+    // library's current one.
     bool load(int fd, const char* type = nullptr);
 
     // A capability string of the description as it stands ("" when absent).
@@ -44,6 +52,10 @@ struct TerminalControls {
     std::string alternatePairs;
 
   private:
+    // Makes this description the library's current one, for the padding and the parameters.
+    void select() const;
+
+    term* description_ = nullptr;
     // The formats with parameters.
     std::string cursorAddress_, columnAddress_, eraseCharacters_, setForeground_, setBackground_;
     std::string scrollRegion_;
