@@ -12,6 +12,7 @@
 
 #include "support/escape.h"
 #include "support/files/filesystem.h"
+#include "support/files/ownedfd.h"
 #include "support/files/wholefile.h"
 
 namespace velmo {
@@ -192,11 +193,11 @@ void saveHandOver(const HandOverArea& area, const std::string& path) {
     const std::string temporary = path + ".new";
     FileSystem& fs = fileSystem();
     fs.unlink(temporary);
-    const int fd = fs.open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    bool written =
-        fd >= 0 && fs.write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    written = fd >= 0 && fs.fsync(fd) == 0 && written;
-    if (fd >= 0) fs.close(fd);
+    OwnedFd fd(fs.open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    bool written = fd.isOpen() && fs.write(fd.get(), text.data(), text.size()) ==
+                                      static_cast<ssize_t>(text.size());
+    written = fd.isOpen() && fs.fsync(fd.get()) == 0 && written;
+    fd.close();
     if (!written || fs.rename(temporary, path) != 0) {
         const int saved = errno;
         fs.unlink(temporary);

@@ -5,6 +5,7 @@
 
 #include "frame/sharedfiles.h"
 #include "support/files/filesystem.h"
+#include "support/files/ownedfd.h"
 #include "support/records/recorderror.h"
 #include "support/records/reindex.h"
 
@@ -25,11 +26,8 @@ long rebuildFromData(Program& program, const std::string& name) {
 }
 
 bool holdsRecords(const std::string& path) {
-    const int fd = fileSystem().open(path, O_RDONLY);
-    if (fd < 0) return false;
-    const off_t length = fileSystem().size(fd);
-    fileSystem().close(fd);
-    return length > 0;
+    const OwnedFd fd(fileSystem().open(path, O_RDONLY));
+    return fd.isOpen() && fileSystem().size(fd.get()) > 0;
 }
 
 }  // namespace velmo

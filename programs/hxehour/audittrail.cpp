@@ -9,6 +9,7 @@
 #include "frame/rebuild.h"
 #include "support/clock.h"
 #include "support/files/filesystem.h"
+#include "support/files/ownedfd.h"
 #include "support/records/recorderror.h"
 #include "support/records/reindex.h"
 
@@ -28,11 +29,9 @@ AuditTrail::AuditTrail(Program& program, RecordFileLayer& layer, FileSlot& maste
 // would otherwise stop every later start with "file not found" and holds nothing to lose.
 bool AuditTrail::missing() const {
     const std::string base = program_.dataFile(files::THDAUDT.name);
-    const int fd = fileSystem().open(base + ".DAT", O_RDONLY);
-    if (fd < 0) return errno == ENOENT;
-    const bool empty = fileSystem().size(fd) == 0;
-    fileSystem().close(fd);
-    return empty && !fileSystem().exists(base + ".IDX");
+    const OwnedFd fd(fileSystem().open(base + ".DAT", O_RDONLY));
+    if (!fd.isOpen()) return errno == ENOENT;
+    return fileSystem().size(fd.get()) == 0 && !fileSystem().exists(base + ".IDX");
 }
 
 namespace {

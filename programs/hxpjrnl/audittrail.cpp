@@ -64,27 +64,23 @@ int AuditTrail::open(FileNumberTable& numbers) {
     length_ = 0;
     (void)finishReplacement(dataPath_);
     settle(numbers);
-    const int fd = fileSystem().open(dataName_, O_RDONLY);
-    if (fd < 0) return errno == ENOENT ? 0 : dosErrorFromErrno(errno);
-    const off_t size = fileSystem().size(fd);
-    if (size < 0) {
-        const int failure = dosErrorFromErrno(errno);
-        fileSystem().close(fd);
-        return failure;
-    }
-    fd_ = fd;
+    OwnedFd fd(fileSystem().open(dataName_, O_RDONLY));
+    if (!fd.isOpen()) return errno == ENOENT ? 0 : dosErrorFromErrno(errno);
+    const off_t size = fileSystem().size(fd.get());
+    if (size < 0) return dosErrorFromErrno(errno);
+    fd_ = std::move(fd);
     length_ = static_cast<long>(size);
     return 0;
 }
 
 int AuditTrail::read(long number, std::string& record) {
     record.assign(AuditRecordLength, '\0');
-    if (fd_ < 0) return 0;
+    if (!fd_.isOpen()) return 0;
     const off_t at = static_cast<off_t>(number - 1) * AuditRecordLength;
     size_t done = 0;
     while (done < record.size()) {
         const ssize_t got =
-            fileSystem().pread(fd_, record.data() + done, record.size() - done, at + done);
+            fileSystem().pread(fd_.get(), record.data() + done, record.size() - done, at + done);
         if (got < 0) {
             if (errno == EINTR) continue;
             return dosErrorFromErrno(errno);
@@ -98,8 +94,7 @@ int AuditTrail::read(long number, std::string& record) {
 }
 
 void AuditTrail::close() {
-    if (fd_ >= 0) fileSystem().close(fd_);
-    fd_ = -1;
+    fd_.close();
 }
 
 AuditTrail::Purged AuditTrail::purge(const ListedRecords& listed, const std::string& note,

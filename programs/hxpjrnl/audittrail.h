@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "support/files/ownedfd.h"
 
 namespace velmo::journal {
 
@@ -65,7 +66,7 @@ class AuditTrail {
     void removeNewTrail();
 
     std::string dataPath_, dataName_, indexName_;
-    int fd_ = -1;
+    OwnedFd fd_;
     long length_ = 0;
 };
 

@@ -49,22 +49,18 @@ ColumnSums readWorkRecord(const std::string& text) {
     return sums;
 }
 
-WorkFile::~WorkFile() {
-    if (fd_ >= 0) fileSystem().close(fd_);
-}
-
 void WorkFile::create(const std::string& path, int records) {
     path_ = path;
     records_ = records;
     number_ = layer_.takeFileNumber();
-    fd_ = fileSystem().open(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
-    if (fd_ < 0) fail(filestep::Write, "create");
+    fd_ = OwnedFd(fileSystem().open(path, O_RDWR | O_CREAT | O_TRUNC, 0666));
+    if (!fd_.isOpen()) fail(filestep::Write, "create");
     clear();
 }
 
 void WorkFile::clear() {
     const std::string blank(static_cast<size_t>(records_) * WorkRecordLength, ' ');
-    if (fileSystem().pwrite(fd_, blank.data(), blank.size(), 0) !=
+    if (fileSystem().pwrite(fd_.get(), blank.data(), blank.size(), 0) !=
         static_cast<ssize_t>(blank.size())) {
         fail(filestep::Write, "write");
     }
@@ -72,7 +68,7 @@ void WorkFile::clear() {
 
 ColumnSums WorkFile::read(int record) {
     std::string text(WorkRecordLength, ' ');
-    const ssize_t got = fileSystem().pread(fd_, text.data(), text.size(), offsetOf(record));
+    const ssize_t got = fileSystem().pread(fd_.get(), text.data(), text.size(), offsetOf(record));
     if (got < 0) fail(filestep::Read, "read");
     // A record beyond the end of the file is blank.
     text.resize(static_cast<size_t>(got));
@@ -81,15 +77,14 @@ ColumnSums WorkFile::read(int record) {
 
 void WorkFile::write(int record, const ColumnSums& sums) {
     const std::string text = workRecordText(sums);
-    if (fileSystem().pwrite(fd_, text.data(), text.size(), offsetOf(record)) !=
+    if (fileSystem().pwrite(fd_.get(), text.data(), text.size(), offsetOf(record)) !=
         static_cast<ssize_t>(text.size())) {
         fail(filestep::Write, "write");
     }
 }
 
 void WorkFile::remove() {
-    if (fd_ >= 0) fileSystem().close(fd_);
-    fd_ = -1;
+    fd_.close();
     if (number_ > 0) layer_.releaseFileNumber(number_);
     number_ = 0;
     if (!path_.empty()) (void)fileSystem().unlink(path_);

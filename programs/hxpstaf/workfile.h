@@ -7,6 +7,7 @@
 
 #include "frame/recordfile.h"
 #include "programs/hxpstaf/sums.h"
+#include "support/files/ownedfd.h"
 
 namespace velmo {
 
@@ -23,13 +24,12 @@ ColumnSums readWorkRecord(const std::string& text);
 class WorkFile {
   public:
     WorkFile(Program& program, RecordFileLayer& layer) : program_(program), layer_(layer) {}
-    ~WorkFile();
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
 
     // Takes a free file number, creates the file and writes its records blank.
     void create(const std::string& path, int records);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.isOpen(); }
     // Writes every record blank again, so that no employee inherits another's sums.
     void clear();
     ColumnSums read(int record);
@@ -44,7 +44,7 @@ class WorkFile {
     Program& program_;
     RecordFileLayer& layer_;
     std::string path_;
-    int fd_ = -1;
+    OwnedFd fd_;
     int number_ = 0;
     int records_ = 0;
 };

@@ -35,12 +35,12 @@ long DirectFile::openForReading() {
     writing_ = false;
     records_ = 0;
     block_.clear();
-    fd_ = fileSystem().open(program_.dataFile(name_), O_RDONLY);
-    if (fd_ < 0) {
+    fd_ = OwnedFd(fileSystem().open(program_.dataFile(name_), O_RDONLY));
+    if (!fd_.isOpen()) {
         if (errno == ENOENT) return 0;
         fail(filestep::Read);
     }
-    const off_t length = fileSystem().size(fd_);
+    const off_t length = fileSystem().size(fd_.get());
     if (length < 0) fail(filestep::Read);
     records_ = static_cast<long>(length / RecordLength);
     return records_;
@@ -50,8 +50,8 @@ void DirectFile::create() {
     number_ = layer_.takeFileNumber();
     writing_ = true;
     block_.clear();
-    fd_ = fileSystem().open(program_.dataFile(name_), O_RDWR | O_CREAT | O_TRUNC, 0666);
-    if (fd_ < 0) fail(filestep::Write);
+    fd_ = OwnedFd(fileSystem().open(program_.dataFile(name_), O_RDWR | O_CREAT | O_TRUNC, 0666));
+    if (!fd_.isOpen()) fail(filestep::Write);
 }
 
 const std::string& DirectFile::read(long number) {
@@ -59,7 +59,7 @@ const std::string& DirectFile::read(long number) {
         number >= blockFirst_ + static_cast<long>(block_.size()) / RecordLength) {
         const long count = std::min(BlockRecords, records_ - number + 1);
         block_.resize(static_cast<size_t>(count * RecordLength));
-        const ssize_t got = fileSystem().pread(fd_, block_.data(), block_.size(),
+        const ssize_t got = fileSystem().pread(fd_.get(), block_.data(), block_.size(),
                                                static_cast<off_t>(number - 1) * RecordLength);
         if (got < 0) fail(filestep::Read);
         // A file that shrank under the scan reads as blank records.
@@ -81,7 +81,8 @@ void DirectFile::append(const std::string& record) {
 void DirectFile::flush() {
     size_t done = 0;
     while (done < block_.size()) {
-        const ssize_t wrote = fileSystem().write(fd_, block_.data() + done, block_.size() - done);
+        const ssize_t wrote =
+            fileSystem().write(fd_.get(), block_.data() + done, block_.size() - done);
         if (wrote <= 0) {
             if (wrote == 0) errno = ENOSPC;
             fail(filestep::Write);
@@ -92,20 +93,19 @@ void DirectFile::flush() {
 }
 
 void DirectFile::close() {
-    if (fd_ < 0) {
+    if (!fd_.isOpen()) {
         release();
         return;
     }
     if (writing_) {
         flush();
-        if (fileSystem().fsync(fd_) < 0) fail(filestep::Write);
+        if (fileSystem().fsync(fd_.get()) < 0) fail(filestep::Write);
     }
     abandon();
 }
 
 void DirectFile::abandon() {
-    if (fd_ >= 0) fileSystem().close(fd_);
-    fd_ = -1;
+    fd_.close();
     block_.clear();
     release();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/recordfile.h"
+#include "support/files/ownedfd.h"
 
 namespace velmo {
 
@@ -44,7 +45,7 @@ class DirectFile {
     Program& program_;
     RecordFileLayer& layer_;
     const std::string name_;
-    int fd_ = -1;
+    OwnedFd fd_;
     int number_ = 0;
     bool writing_ = false;
     long records_ = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/files/filesystem.h"
+#include "support/files/ownedfd.h"
 #include "support/files/wholefile.h"
 
 namespace velmo {
@@ -56,10 +57,10 @@ void carryOut(const std::string& dataPath, const ReplaceStep& step) {
 // any of its steps began (a live writer holds its lock).
 void removeDeadPendingJournal(const std::string& dataPath) {
     const std::string pending = pendingJournalPath(dataPath);
-    const int fd = fileSystem().open(pending, O_RDWR);
-    if (fd < 0) return;
-    if (fileSystem().lock(fd, 0, true, false) == 0 && stillLinked(fd)) fileSystem().unlink(pending);
-    fileSystem().close(fd);
+    const OwnedFd fd(fileSystem().open(pending, O_RDWR));
+    if (!fd.isOpen()) return;
+    if (fileSystem().lock(fd.get(), 0, true, false) == 0 && stillLinked(fd.get()))
+        fileSystem().unlink(pending);
 }
 
 void carryOutAll(const std::string& dataPath, const std::vector<ReplaceStep>& steps) {
@@ -72,25 +73,19 @@ void carryOutAll(const std::string& dataPath, const std::vector<ReplaceStep>& st
 // The journal being written, locked: one replacement of the folder at a time is written, and a
 // second waits for the first to have put its journal in place. A journal being written whose
 // writer died before putting it in place is taken over (none of its steps began).
-int takePendingJournal(const std::string& dataPath) {
+OwnedFd takePendingJournal(const std::string& dataPath) {
     const std::string pending = pendingJournalPath(dataPath);
     for (;;) {
-        const int fd = fileSystem().open(pending, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
-        if (fd < 0) return -1;
-        if (fileSystem().lock(fd, 0, true, true) < 0) {
-            const int failure = errno;
-            fileSystem().close(fd);
-            errno = failure;
-            return -1;
-        }
+        OwnedFd fd(fileSystem().open(pending, O_RDWR | O_CREAT | O_NOFOLLOW, 0666));
+        if (!fd.isOpen()) return fd;
+        if (fileSystem().lock(fd.get(), 0, true, true) < 0) return OwnedFd();
         struct stat opened {};
         struct stat named {};
-        if (::fstat(fd, &opened) == 0 && ::stat(pending.c_str(), &named) == 0 &&
+        if (::fstat(fd.get(), &opened) == 0 && ::stat(pending.c_str(), &named) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-            fileSystem().ftruncate(fd, 0) == 0)
+            fileSystem().ftruncate(fd.get(), 0) == 0)
             return fd;
         // Put in place or removed by its writer meanwhile: the name is free again.
-        fileSystem().close(fd);
     }
 }
 
@@ -131,11 +126,8 @@ std::string busyJournal(const std::string& dataPath, const std::vector<ReplaceSt
         for (const std::string& name : {step.from, step.to}) {
             if (name.empty()) continue;
             const std::string journal = name + ".IDX-journal";
-            const int fd = fileSystem().open(dataPath + journal, O_RDONLY);
-            if (fd < 0) continue;
-            const off_t length = fileSystem().size(fd);
-            fileSystem().close(fd);
-            if (length != 0) return journal;
+            const OwnedFd fd(fileSystem().open(dataPath + journal, O_RDONLY));
+            if (fd.isOpen() && fileSystem().size(fd.get()) != 0) return journal;
         }
     }
     return {};
@@ -145,12 +137,11 @@ int replaceFiles(const std::string& dataPath, const std::vector<ReplaceStep>& st
     // The journal is locked from its creation until its steps are made, so that an opener that
     // finds it meanwhile waits for them instead of making them a second time.
     const std::string pending = pendingJournalPath(dataPath);
-    const int fd = takePendingJournal(dataPath);
-    if (fd < 0) return errno;
+    const OwnedFd fd = takePendingJournal(dataPath);
+    if (!fd.isOpen()) return errno;
     auto fail = [&](bool placed) {
         const int failure = errno;
         fileSystem().unlink(placed ? journalPath(dataPath) : pending);
-        fileSystem().close(fd);
         return failure;
     };
     // The journal of a replacement before this one is finished first: a journal in place is
@@ -160,15 +151,15 @@ int replaceFiles(const std::string& dataPath, const std::vector<ReplaceStep>& st
         return fail(false);
     }
     const std::string text = journalText(steps);
-    if (fileSystem().write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    if (fileSystem().write(fd.get(), text.data(), text.size()) !=
+        static_cast<ssize_t>(text.size())) {
         if (errno == 0) errno = ENOSPC;
         return fail(false);
     }
-    if (fileSystem().fsync(fd) < 0) return fail(false);
+    if (fileSystem().fsync(fd.get()) < 0) return fail(false);
     if (fileSystem().rename(pending, journalPath(dataPath)) < 0) return fail(false);
     if (fileSystem().syncDirectory(pending) < 0) return fail(true);
     carryOutAll(dataPath, steps);
-    fileSystem().close(fd);
     return 0;
 }
 
@@ -178,19 +169,18 @@ bool finishReplacement(const std::string& dataPath) {
         removeDeadPendingJournal(dataPath);
         return true;
     }
-    const int fd = fileSystem().open(path, O_RDWR);
-    if (fd < 0) return errno == ENOENT;
+    const OwnedFd fd(fileSystem().open(path, O_RDWR));
+    if (!fd.isOpen()) return errno == ENOENT;
     // Whoever holds the lock is making the steps; once it lets go they are made, or it died and
     // they are ours to make.
-    const bool locked = fileSystem().lock(fd, 0, true, true) == 0;
+    const bool locked = fileSystem().lock(fd.get(), 0, true, true) == 0;
     bool done = locked;
-    if (locked && stillLinked(fd)) {
+    if (locked && stillLinked(fd.get())) {
         std::string text;
         std::vector<ReplaceStep> steps;
         done = readWholeFile(path, text) == 0 && parseJournal(text, steps);
         if (done) carryOutAll(dataPath, steps);
     }
-    fileSystem().close(fd);
     return done;
 }
 

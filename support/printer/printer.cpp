@@ -106,26 +106,22 @@ void finishDeadJobs(const std::string& prefix) {
     ::closedir(folder);
     for (const std::string& name : parts) {
         const std::string part = prefix + name;
-        const int fd = fileSystem().open(part, O_RDONLY);
-        if (fd < 0) continue;
-        if (fileSystem().lock(fd, 0, false, false) == 0 && namesOpenFile(part, fd)) {
-            if (fileSystem().size(fd) > 0) {
+        const OwnedFd fd(fileSystem().open(part, O_RDONLY));
+        if (!fd.isOpen()) continue;
+        if (fileSystem().lock(fd.get(), 0, false, false) == 0 && namesOpenFile(part, fd.get())) {
+            if (fileSystem().size(fd.get()) > 0) {
                 fileSystem().rename(part, part.substr(0, part.size() - 5));
             } else {
                 fileSystem().unlink(part);
             }
         }
-        fileSystem().close(fd);
     }
 }
 
 // Whether the path names a folder; errno says why not. The destination is the administrator's
 // own name, and a link there is followed.
 bool isFolder(const std::string& path) {
-    const int fd = fileSystem().openFollowing(path, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    fileSystem().close(fd);
-    return true;
+    return OwnedFd(fileSystem().openFollowing(path, O_RDONLY | O_DIRECTORY)).isOpen();
 }
 
 // A command that stops reading must not end this program: its write fails with EPIPE instead.
@@ -244,8 +240,8 @@ int PrintJob::open(const std::string& destination) {
     if (isFolder(destination)) return openInFolder(destination);
     // A name that ends in "/" is meant as a folder: it is never made a file.
     if (destination.back() == '/') return failWith(errno);
-    fd_ = fileSystem().openFollowing(destination, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    return fd_ < 0 ? failWith(errno) : 0;
+    fd_ = OwnedFd(fileSystem().openFollowing(destination, O_WRONLY | O_CREAT | O_APPEND, 0666));
+    return fd_.isOpen() ? 0 : failWith(errno);
 }
 
 std::string PrintJob::failure() const {
@@ -277,18 +273,16 @@ int PrintJob::openInFolder(const std::string& folder) {
         const std::string name = prefix + jobName(++jobs);
         if (fileSystem().exists(name)) continue;
         const std::string part = name + ".part";
-        const int fd = fileSystem().open(part, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0) {
+        OwnedFd fd(fileSystem().open(part, O_WRONLY | O_CREAT | O_EXCL, 0666));
+        if (!fd.isOpen()) {
             if (errno != EEXIST) return failWith(errno);
             continue;
         }
         // Locked at once; a part that another job took for dead in the moment before (and
         // removed, as it was empty) is given up for a new name.
-        if (fileSystem().lock(fd, 0, true, false) != 0 || !namesOpenFile(part, fd)) {
-            fileSystem().close(fd);
+        if (fileSystem().lock(fd.get(), 0, true, false) != 0 || !namesOpenFile(part, fd.get()))
             continue;
-        }
-        fd_ = fd;
+        fd_ = std::move(fd);
         jobPath_ = name;
         partPath_ = part;
         return 0;
@@ -316,22 +310,18 @@ int PrintJob::spawn(std::vector<std::string> words, bool keepMessages) {
     ignoreBrokenPipes();
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return failWith(errno);
+    OwnedFd reading(ends[0]), writing(ends[1]);
 
     if (keepMessages) {
-        messages_ = ::memfd_create("lp-messages", MFD_CLOEXEC);
-        if (messages_ < 0) {
-            const int error = errno;
-            ::close(ends[0]);
-            ::close(ends[1]);
-            return failWith(error);
-        }
+        messages_ = OwnedFd(::memfd_create("lp-messages", MFD_CLOEXEC));
+        if (!messages_.isOpen()) return failWith(errno);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, reading.get(), STDIN_FILENO);
     for (const int output : {STDOUT_FILENO, STDERR_FILENO}) {
         if (keepMessages) {
-            posix_spawn_file_actions_adddup2(&actions, messages_, output);
+            posix_spawn_file_actions_adddup2(&actions, messages_.get(), output);
         } else {
             posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0);
         }
@@ -348,23 +338,21 @@ int PrintJob::spawn(std::vector<std::string> words, bool keepMessages) {
     const int failure = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[0]);
+    reading.close();
     if (failure != 0) {
-        ::close(ends[1]);
-        if (messages_ >= 0) ::close(messages_);
-        messages_ = -1;
+        messages_.close();
         return fail(DeviceFault, std::string(cups_ ? "lp " : "") + "cannot be started (" +
                                      std::strerror(failure) + ")");
     }
     child_ = child;
-    fd_ = ends[1];
+    fd_ = std::move(writing);
     return 0;
 }
 
 int PrintJob::write(std::string_view bytes) {
     // A job that could not be opened keeps the reason of its open.
     if (!isOpen()) return failure_.empty() ? fail(DeviceFault, "the job is not open") : DeviceFault;
-    const int error = cups_ ? writeText(bytes) : writeAll(fd_, bytes, written_);
+    const int error = cups_ ? writeText(bytes) : writeAll(fd_.get(), bytes, written_);
     if (error == 0) return 0;
     if (child_ <= 0) return failWith(error);
     // What a command that failed did with the job is unknown: the job ends here, for the
@@ -389,19 +377,19 @@ int PrintJob::writeText(std::string_view bytes) {
     if (heldLineEnd_) text.resize(text.size() - 2);
     // The job has taken the bytes given once their text has gone whole.
     size_t taken = 0;
-    const int error = writeAll(fd_, text, taken);
+    const int error = writeAll(fd_.get(), text, taken);
     if (error == 0) written_ += bytes.size();
     return error;
 }
 
 std::string PrintJob::lastMessage() const {
-    if (messages_ < 0) return {};
+    if (!messages_.isOpen()) return {};
     constexpr off_t Tail = 4096;
     struct stat written {};
-    if (::fstat(messages_, &written) != 0) return {};
+    if (::fstat(messages_.get(), &written) != 0) return {};
     const off_t from = written.st_size > Tail ? written.st_size - Tail : 0;
     std::string text(static_cast<size_t>(written.st_size - from), '\0');
-    const ssize_t got = ::pread(messages_, text.data(), text.size(), from);
+    const ssize_t got = ::pread(messages_.get(), text.data(), text.size(), from);
     text.resize(got > 0 ? static_cast<size_t>(got) : 0);
     const size_t end = text.find_last_not_of(" \t\r\n");
     if (end == std::string::npos) return {};
@@ -418,8 +406,7 @@ int PrintJob::close() {
         if (fileSystem().rename(partPath_, jobPath_) != 0) result = failWith(errno);
         partPath_.clear();
     }
-    if (fileSystem().close(fd_) != 0 && result == 0) result = failWith(errno);
-    fd_ = -1;
+    if (fd_.close() != 0 && result == 0) result = failWith(errno);
     if (child_ > 0) {
         int status = 0;
         pid_t waited;
@@ -430,10 +417,7 @@ int PrintJob::close() {
         if (result == 0) result = commandResult(waited, status);
     }
     if (result == 0) printedAs_ = cups_ ? cupsRequest(lastMessage()) : jobPath_;
-    if (messages_ >= 0) {
-        ::close(messages_);
-        messages_ = -1;
-    }
+    messages_.close();
     return result;
 }
 
@@ -453,16 +437,14 @@ bool ownedPlainFile(const struct stat& file) {
 
 // The part of a report, opened for writing over: the file found under its name when it is one
 // the report may write over, else a new one in its place.
-int openReportPart(const std::string& part) {
+OwnedFd openReportPart(const std::string& part) {
     struct stat found {};
     if (::lstat(part.c_str(), &found) == 0 && !ownedPlainFile(found))
         (void)fileSystem().unlink(part);
-    const int fd = fileSystem().open(part, O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &found) == 0 && ownedPlainFile(found)) return fd;
-    (void)fileSystem().close(fd);
+    OwnedFd fd(fileSystem().open(part, O_WRONLY | O_CREAT, 0666));
+    if (!fd.isOpen() || (::fstat(fd.get(), &found) == 0 && ownedPlainFile(found))) return fd;
     errno = EACCES;
-    return -1;
+    return OwnedFd();
 }
 
 }  // namespace
@@ -482,7 +464,7 @@ int ReportFile::open(const std::string& path) {
             (void)fileSystem().rename(last, part);
         if (!found || fileSystem().rename(path, last) == 0) {
             fd_ = openReportPart(part);
-            if (fd_ < 0) return dosErrorFromErrno(errno);
+            if (!fd_.isOpen()) return dosErrorFromErrno(errno);
             // The new report keeps the mode of the one it replaces.
             if (found) (void)fileSystem().chmod(part, old.st_mode & 07777);
             path_ = path;
@@ -491,13 +473,13 @@ int ReportFile::open(const std::string& path) {
     }
     // An old report that a part cannot take the place of (a device, another user's file, one in
     // a folder that refuses to rename it) is truncated and written over; a link is refused.
-    fd_ = fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    return fd_ < 0 ? dosErrorFromErrno(errno) : 0;
+    fd_ = OwnedFd(fileSystem().open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    return fd_.isOpen() ? 0 : dosErrorFromErrno(errno);
 }
 
 int ReportFile::write(std::string_view bytes) {
     if (!isOpen()) return dosErrorFromErrno(EBADF);
-    const int error = writeAll(fd_, bytes, written_);
+    const int error = writeAll(fd_.get(), bytes, written_);
     return error == 0 ? 0 : dosErrorFromErrno(error);
 }
 
@@ -507,11 +489,11 @@ int ReportFile::close() {
     if (!isOpen()) return 0;
     int result = 0;
     if (!path_.empty()) {
-        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
-        if (end < 0 || fileSystem().ftruncate(fd_, end) != 0) result = dosErrorFromErrno(errno);
+        const off_t end = ::lseek(fd_.get(), 0, SEEK_CUR);
+        if (end < 0 || fileSystem().ftruncate(fd_.get(), end) != 0)
+            result = dosErrorFromErrno(errno);
     }
-    if (fileSystem().close(fd_) != 0 && result == 0) result = dosErrorFromErrno(errno);
-    fd_ = -1;
+    if (fd_.close() != 0 && result == 0) result = dosErrorFromErrno(errno);
     if (!path_.empty() && result == 0 &&
         fileSystem().rename(path_ + std::string(ReportPartSuffix), path_) != 0) {
         result = dosErrorFromErrno(errno);

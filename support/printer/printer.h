@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/files/ownedfd.h"
+
 namespace velmo {
 
 constexpr int DeviceTimeout = 24;
@@ -90,7 +92,7 @@ class PrintJob : public OutputChannel {
     [[nodiscard]] int open(const std::string& destination);
     [[nodiscard]] int write(std::string_view bytes) override;
     [[nodiscard]] int close() override;
-    bool isOpen() const override { return fd_ >= 0; }
+    bool isOpen() const override { return fd_.isOpen(); }
     size_t written() const override { return written_; }
     // "LPT1: DESTINATION: reason", the destination shortened at its start when the line would
     // be too long.
@@ -117,10 +119,10 @@ class PrintJob : public OutputChannel {
     // The result of the command from its wait: 0 or the printer error with its reason.
     int commandResult(pid_t waited, int status);
 
-    int fd_ = -1;
+    OwnedFd fd_;
     size_t written_ = 0;
     pid_t child_ = -1;
-    int messages_ = -1;  // what lp wrote, for a CUPS job
+    OwnedFd messages_;  // what lp wrote, for a CUPS job
     bool cups_ = false;
     bool heldLineEnd_ = false;  // a line end after a form feed, not sent yet
     std::string partPath_;
@@ -148,11 +150,11 @@ class ReportFile : public OutputChannel {
     [[nodiscard]] int open(const std::string& path);
     [[nodiscard]] int write(std::string_view bytes) override;
     [[nodiscard]] int close() override;
-    bool isOpen() const override { return fd_ >= 0; }
+    bool isOpen() const override { return fd_.isOpen(); }
     size_t written() const override { return written_; }
 
   private:
-    int fd_ = -1;
+    OwnedFd fd_;
     size_t written_ = 0;
     std::string path_;  // the report's name while it is written as a part, else empty
 };
