@@ -5,6 +5,58 @@
 // A pair asked to group its writes holds the lock and one transaction across many writes and
 // writes and syncs their slots once, when the group ends. A pair asked for read passes holds
 // the shared lock and one read transaction across many reads.
+//
+// The pair is in one state at a time, which says what it holds across operations:
+//
+//   Closed   nothing is open.
+//   Idle     the pair is open and holds nothing between operations: each takes the lock for its
+//            own length. A pair that groups its writes may keep the hold from a read to the
+//            group that writes what was read (writegroup.cpp).
+//   Pass     the shared lock and one read transaction, across reads (readpass.cpp).
+//   Group    the exclusive lock, the hold and one transaction, across writes (writegroup.cpp).
+//   Batch    the exclusive lock, the hold and one transaction, from open to close
+//            (batchwrites.cpp).
+//
+//                       +--> Pass --+
+//                       |           |
+//     Closed <-----> Idle <---------+
+//       ^               |           |
+//       |               +--> Group -+
+//       v
+//     Batch
+//
+//   From    To      By
+//   Closed  Idle    open, build
+//   Closed  Batch   open, build of a batched pair
+//   Idle    Pass    a read of a pair that reads in passes
+//   Pass    Idle    the pass full, its time up, a write, endGroups, close, a failure
+//   Idle    Group   a write of a pair that groups its writes
+//   Group   Idle    the group full, its time up, endGroups, close, a failure (the group given up)
+//   Idle    Closed  close (a failure on the way closes it all the same)
+//   Batch   Closed  close, discardBatch
+//
+// A write with a companion's records (companionwrite.cpp) goes from Idle to Idle for both
+// pairs. A write that finds its pair replaced opens it again (Idle, Closed, Idle).
+//
+// What each state relies on, cited by number where the code relies on it:
+//
+//   1. Nobody sees the index and NAME.DAT apart: every read works under the pair's lock, shared
+//      at least, and every change under the exclusive lock. Pass, Group and Batch hold theirs
+//      across operations; Idle takes one for each operation.
+//   2. A write's slot images reach NAME.DAT only after the transaction that holds them as redo
+//      rows has committed; a crash in between leaves the rows, and the next write or open puts
+//      them in place. A batch writes no redo rows: its records reach NAME.DAT, synced, before
+//      the commit that says the file is built, and a crash before that leaves it "building",
+//      which the next open undoes.
+//   3. While the pair holds the exclusive lock across operations (Group, Batch), nobody else
+//      writes it: a record read or written under its token is known without reading it again,
+//      and its lookups leave out the redo log, which stays empty until its end (a group) or for
+//      good (a batch).
+//   4. While a pass holds the shared lock, nobody writes the pair: the blocks of NAME.DAT read
+//      in it stay true until the lock goes, and serve the next pass only while the index is the
+//      same and the pair is still under its names.
+//   5. Pass and Group never meet: a write ends the pass before its group takes the lock.
+//   6. Idle holds no lock and no transaction; the hold only before a group.
 #pragma once
 
 #include <chrono>
@@ -13,25 +65,18 @@
 #include <string>
 #include <vector>
 
-#include "support/records/batchkeys.h"
+#include "support/records/batchwrites.h"
 #include "support/records/datafile.h"
+#include "support/records/deferredversions.h"
 #include "support/records/heldslots.h"
 #include "support/records/indexstore.h"
 #include "support/records/keydefinition.h"
-#include "support/records/slotimages.h"
+#include "support/records/readpass.h"
+#include "support/records/writegroup.h"
 
 namespace velmo {
 
-// The clock of the time limits of groups and passes, which every operation reads: the coarse
-// monotonic clock, a few milliseconds fine, read from memory without a time-stamp read.
-struct LimitClock {
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<LimitClock>;
-    static constexpr bool is_steady = true;
-    static time_point now() noexcept;
-};
+class PairGuard;
 
 class FilePair {
   public:
@@ -54,7 +99,7 @@ class FilePair {
     // From now on writes go in groups: up to MaxGroupWrites writes, or as many as come within
     // MaxGroupTime, in one transaction under the exclusive lock, their slots written and synced
     // when the group ends. A write that returned is durable when its group has ended.
-    void groupWrites() { grouped_ = true; }
+    void groupWrites() { asked_.groupedWrites = true; }
     // Ends the open group, if any: commit, slots written, one sync, lock released. On a failure
     // the group is given up (the lock released too) and the error thrown; the pair stays sound.
     void endGroup();
@@ -63,7 +108,7 @@ class FilePair {
     // MaxPassTime, under one shared lock and one read transaction. A pass ends when it is full,
     // at the first operation after its time is up, before a write and at close; the next
     // read begins a new one after any station waiting for the lock has had it.
-    void groupReads() { readsGrouped_ = true; }
+    void groupReads() { asked_.readPasses = true; }
     // Ends the open read pass, if any: read transaction and lock released.
     void endReadPass();
 
@@ -110,13 +155,23 @@ class FilePair {
     int16_t returnTo(int key, long slot, const std::string& keyBytes);
 
   private:
+    enum class State { Closed, Idle, Pass, Group, Batch };
+    // What the program asked of the pair after its open (a batch asks for neither); a pair may
+    // group its writes and read in passes both.
+    struct Asked {
+        bool groupedWrites = false;
+        bool readPasses = false;
+    };
+    // The change a write makes (pairchanges.cpp); every write, whatever the state, makes one.
+    enum class Change { Add, Rewrite, Remove };
+
     // What the program last read or wrote: the base of next/previous and of the change test.
     struct Current {
         long slot = 0;
         int64_t version = 0;
         std::string image;
         bool live = false;
-        int64_t group = 0;  // the token of the group of writes it was read or written in
+        int64_t group = 0;  // the token of the group of writes or batch it was read or written in
     };
     // The slot image a write puts in place once its transaction is committed.
     struct Pending {
@@ -127,77 +182,64 @@ class FilePair {
         std::string kept;  // what stays current when it is not the image (a deleted record)
     };
 
-    // The writes of an open group: their token and when the group began. The slot images
-    // that its end puts in the redo log and, once committed, in NAME.DAT are groupImages_.
-    struct Group {
-        int64_t token = 0;
-        LimitClock::time_point started;
-        int writes = 0;
-    };
-
-    // The records of a batch: NAME.DAT is this process's alone from open to close, so a file of
-    // at most MaxBatchBytes is read into memory once, reads and writes work on that copy, and
-    // the written part goes back to NAME.DAT in one run at close.
-    struct BatchSlots {
-        bool loaded = false;      // `records` holds the file
-        bool tooLarge = false;    // the file is read and written slot by slot
-        std::string records;      // slot n at (n - 1) x record length
-        long firstUnwritten = 0;  // the slots that differ from the file (0: none)
-        long lastUnwritten = 0;
-    };
-    static constexpr size_t MaxBatchBytes = size_t{32} << 20;
-    // The versions that the rewrites of a batch or a group gave their records (by slot, 0:
-    // none), put in the index when the batch or group ends: a rewrite that keeps every key
-    // then changes nothing in the index until then. Within one batch or group a record gets
-    // one new version, its version before + 1, however often it is rewritten: nobody else
-    // sees it in between. A group reads without versions: RaisedUnknown marks the record of a
-    // slot whose version goes up by one, though the group does not know it.
-    std::vector<int64_t> deferredVersions_;
-    static constexpr int64_t RaisedUnknown = -1;
-
-    // A read pass: when it began and how many reads it has served.
-    struct ReadPass {
-        LimitClock::time_point started;
-        int reads = 0;
-    };
-
-    template <typename Change>
-    int16_t write(Change change);
-    template <typename Change>
-    int16_t writeWith(Change change, const Companion& companion);
-    // The change of an add: the buffer's record in the lowest free slot, or after the last.
-    int16_t placeNewRecord();
-    template <typename Change>
-    int16_t writeInGroup(Change change);
-    template <typename Change>
-    int16_t changeInSavepoint(Change change);
-    template <typename Change>
-    int16_t changeInBatch(Change change);
-    void beginGroup();
-    void releaseGroup();
-    // Before a read of a pair that groups its writes and has no group open: the pair's hold,
-    // kept for the group that writes what was read, so that no run replaces the pair between
-    // the read and the write (a replacement made before is followed first). Released when that
-    // group ends, or by endGroup when none began.
-    void holdBeforeGroup();
-    void releaseHoldBeforeGroup();
-    void requireGroup();
-    // Before a read: begins a read pass when the pair reads in passes and holds no lock yet.
-    void beginReadIfPassing();
-    // After a read: counts it in the open pass and ends the pass when it is full.
-    void countPassRead();
-    // At the start of a pass: forgets the blocks of the last one unless the pair is unchanged.
-    void keepBlocksIfUnchanged();
-    // At the end of a pass: the current record's version, which its lookup left out.
-    void versionOfCurrent();
-    // True while this process holds the pair's lock across operations: reads then take no
+    // The state (see the top of this file), entered through enter(), which checks what the
+    // state relies on in the builds that check.
+    void enter(State next);
+    void checkState() const;
+    // True while this process holds the pair's lock across operations (1): reads then take no
     // lock of their own (an open-file-description read lock would turn the exclusive one into
     // a shared one).
-    bool holdsLock() const { return batched_ || group_.has_value() || pass_.has_value(); }
-    // The token of the writes that hold the exclusive lock across operations (a group, or the
-    // batch from open to close): a record read under it cannot have been changed by others.
-    int64_t groupToken() const { return group_ ? group_->token : batched_ ? batchToken_ : 0; }
+    bool holdsLock() const { return state_ != State::Idle && state_ != State::Closed; }
+    // The token of the writes that hold the exclusive lock across operations (3).
+    int64_t groupToken() const {
+        return state_ == State::Group ? group_.token : state_ == State::Batch ? batch_.token : 0;
+    }
+    bool writesPlainly() const { return state_ != State::Batch && !asked_.groupedWrites; }
+
+    // Reads (filepair.cpp).
+    void fitBuffer() { buffer_.resize(static_cast<size_t>(recordLength()), ' '); }
+    void take(const FoundRecord& found);
+    bool knowsImageOf(const FoundRecord& found) const;
+    // The slot's image as it stands: from the open group's writes or the batch when they know
+    // it, from the blocks read under the lock that a group or read pass holds, else from
+    // NAME.DAT.
+    void readImage(long slot, std::string& image);
+    // The version of the current record, when a lookup of the pass or group left it out.
+    void versionOfCurrent();
+
+    // Writes (filepair.cpp): the one routine every write goes through, and a single durable
+    // write, made whole before it returns.
+    int16_t write(Change change, const Companion* companion);
+    int16_t writeDurably(Change change);
+    // Before a write: the pair's hold, shared, for the write's length. Waits while another
+    // process holds the pair (a run that replaces it) and, with `follow`, opens the pair again
+    // when that run replaced or deleted it meanwhile; error 249 when the wait is too long.
+    // False when this process holds the pair itself, and no hold was taken.
+    bool holdForWrite(bool follow);
+    void reopen();
+
+    // The changes (pairchanges.cpp): what a write does inside its transaction, leaving the
+    // image to put in place in pending_. An add puts the buffer's record in the lowest free
+    // slot, or after the last.
+    int16_t applyChange(Change change);
+    int16_t placeNewRecord();
+    int16_t rewriteCurrent();
+    int16_t removeCurrent();
     int16_t changedByOthers(std::string& onDisk);
+    // The version a rewrite gives the record: kept by a batch or group until its end, else
+    // put in the index.
+    int64_t newVersion(long slot, int64_t current);
+    std::optional<std::pair<long, int64_t>> lowestFree();
+    long slotCount();
+
+    // Open, build, recovery and close (pairopen.cpp). One attempt at an open: false, and the
+    // pair closed, when a batch finds the pair replaced while it waited for the hold.
+    bool openOnce(const std::string& base, bool batched);
+    // The end of an open or build: Idle, or a Batch that keeps the lock and the hold the guard
+    // took, under a token of its own.
+    void opened(bool batched, PairGuard& guard);
+    void recover();
+    void removeEmptyJournal();
     void replayRedo(bool force);
     // The rows of the redo log, each a whole record of a slot that the index knows; any other
     // row comes from a damaged index (230), and then none of the log may reach NAME.DAT.
@@ -206,69 +248,76 @@ class FilePair {
     // knows; a log that cannot make them agree is a damaged index's (230), and none of it is
     // written.
     void requireReplayToMatch();
-    bool knowsImageOf(const FoundRecord& found) const;
-    void take(const FoundRecord& found);
-    void fitBuffer();
-    // The slot's image as it stands: from the open group's writes or the batch when they know
-    // it, from the blocks read under the lock that a group or read pass holds, else from
-    // NAME.DAT.
-    void readImage(long slot, std::string& image);
-    // Before a write of a batch: its copy of the file is there (or given up), so that the write
-    // itself does no input or output once it has changed the index.
-    void prepareBatchWrite();
-    bool batchCopy();
-    void keepInBatch(long slot, const std::string& image);
-    void writeBatchSlots();
-    // The version a rewrite gives the record: kept by a batch or group until its end, else
-    // put in the index.
-    int64_t newVersion(long slot, int64_t current);
-    // The version of a record found in the index, as the batch's or group's rewrites left it.
-    void applyDeferredVersion(FoundRecord& found) const;
-    void writeDeferredVersions();
+    // Whatever the state, what it holds released and the files closed: Closed.
+    void release();
+    std::string indexPath() const { return base_ + ".IDX"; }
+
+    // A batch (batchwrites.cpp). Its change needs no savepoint: it answers a status before it
+    // changes anything, and one that fails after its first change gives the batch up.
+    int16_t writeInBatch(Change change);
+    int16_t changeInBatch(Change change);
+    void requireBatch();
+    // At close: the batch's records in NAME.DAT, then the index says the file is built.
+    void finishBatch();
     // A batch's exact lookup on key 0 of the key the current record holds: the batch's own
-    // record, found without the index (nobody else writes while the batch holds the pair).
-    // Only where key 0 is held by one record at most.
+    // record, found without the index (3). Only where key 0 is held by one record at most.
     bool findsCurrentInBatch(int key, Lookup lookup) const;
     // True when the batch answers lookups of key 0 from its copy (read now when not yet); only
     // where key 0 is held by one record at most.
     bool batchKeysFor(int key, Lookup lookup);
-    // The lowest free slot and the slots the index knows, for an add; a batch keeps both.
-    std::optional<std::pair<long, int64_t>> lowestFree();
-    long slotCount();
-    void requireBatch();
-    void recover();
-    void removeEmptyJournal();
-    // Before a write: the pair's hold, shared, for the write's length. Waits while another
-    // process holds the pair (a run that replaces it) and, with `follow`, opens the pair again
-    // when that run replaced or deleted it meanwhile; error 249 when the wait is too long.
-    // False when this process holds the pair itself, and no hold was taken.
-    bool holdForWrite(bool follow);
-    void reopen();
-    std::string indexPath() const { return base_ + ".IDX"; }
+
+    // A group of writes (writegroup.cpp). Each change goes into a savepoint of the group's
+    // transaction: one that answers a status, or fails, is undone alone.
+    int16_t writeInGroup(Change change);
+    int16_t changeInSavepoint(Change change);
+    void beginGroup();
+    // Leaves the group for Idle, its transaction rolled back unless committed, the lock and the
+    // hold released.
+    void releaseGroup();
+    void requireGroup();
+    // Before a read of a pair that groups its writes and has no group open: the pair's hold,
+    // kept for the group that writes what was read, so that no run replaces the pair between
+    // the read and the write (a replacement made before is followed first). Released when that
+    // group ends, or by endGroup when none began.
+    void holdBeforeGroup() {
+        if (asked_.groupedWrites && state_ != State::Group && !holdKept_) takeHoldBeforeGroup();
+    }
+    void takeHoldBeforeGroup();
+    void releaseHoldBeforeGroup();
+
+    // A read pass (readpass.cpp). Before a read: begins a pass when the pair reads in passes
+    // and holds no lock yet; after it: counts it and ends the pass when it is full.
+    void beginReadIfPassing() {
+        if (asked_.readPasses && state_ == State::Idle) beginPass();
+    }
+    void beginPass();
+    void countPassRead() {
+        if (state_ == State::Pass && ++pass_.reads >= MaxPassReads) endReadPass();
+    }
+    // At the start of a pass: forgets the blocks of the last one unless the pair is unchanged.
+    void keepBlocksIfUnchanged();
+
+    // A write with a companion's records (companionwrite.cpp).
+    int16_t writeWith(Change change, const Companion& companion);
 
     std::string base_;
-    const Companion* companion_ = nullptr;  // the companion of the write in progress
     DataFile data_;
     IndexStore index_;
     std::string buffer_;
     std::optional<Current> current_;
     Pending pending_;
-    bool batched_ = false;
-    bool batchLocked_ = false;
-    bool batchHeld_ = false;  // the batch, the group or the read before it holds the pair's hold
-    bool grouped_ = false;
-    std::optional<Group> group_;
-    SlotImages groupImages_;
-    bool readsGrouped_ = false;
-    std::optional<ReadPass> pass_;
-    int64_t batchToken_ = 0;
-    BatchSlots batch_;
-    BatchKeys batchKeys_;  // a batch's key 0 and versions, once an exact lookup asked for them
-    std::optional<long> batchSlots_;  // the slots a batch's index knows, once an add asked
-    bool batchFreeEmpty_ = false;     // the batch found no free slot and has deleted none since
-    uint32_t heldVersion_ = 0;        // the index's version when the blocks were read
-    std::string takenImage_;          // where take() reads an image before it becomes current
-    HeldSlots heldSlots_;             // the blocks read under the lock a group or a read pass holds
+    std::string takenImage_;  // where take() reads an image before it becomes current
+
+    State state_ = State::Closed;
+    Asked asked_;
+    // The pair's hold, kept across operations: by a batch and a group (unless this process
+    // holds the pair itself), and by a grouping pair from a read to its group.
+    bool holdKept_ = false;
+    BatchWrites batch_;
+    WriteGroup group_;
+    ReadPass pass_;
+    DeferredVersions deferred_;  // of a batch or group
+    HeldSlots heldSlots_;        // the blocks read under the lock a group or a read pass holds
     uint64_t nextToken_ = 0;
     int64_t completedToken_ = 0;  // the redo row of this process's last finished write
 };

@@ -1,15 +1,19 @@
 // Faults through the file-system seam: for every n, the n-th write or sync of a small workload
 // fails as a full disk or a failing device would. The caller gets the error number; reopened,
 // the pair is sound and holds every write that returned.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "support/files/filesystem.h"
+#include "support/records/datafile.h"
 #include "support/records/paircheck.h"
 #include "support/records/recordservice.h"
 #include "support/records/reindex.h"
@@ -118,6 +122,106 @@ TEST(RecordFaults, EveryFailingWriteOrSyncIsReportedAndLosesNothingReturned) {
                     EXPECT_EQ(status, status::NotFound) << "write or sync " << n << ": " << key;
                 }
             }
+        }
+    }
+}
+
+// Whether another station could take the pair's lock and its hold at once: a second open of
+// NAME.DAT is an open file description of its own, whose locks meet this process's as another
+// station's would.
+bool lockAndHoldFree(const std::string& base) {
+    const int fd = ::open((base + ".DAT").c_str(), O_RDWR);
+    bool free = fd >= 0;
+    for (const off_t offset : {DataFile::LockOffset, DataFile::HoldOffset}) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = offset;
+        lock.l_len = 1;
+        free = free && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    }
+    if (fd >= 0) ::close(fd);  // and with it what it took
+    return free;
+}
+
+// Whatever write or sync of either file fails, a step gives up the lock and the hold it took,
+// while the program still has the pair open: no other station waits on a program that reports
+// an error. A batch holds both until its close, which gives them up however it ends.
+TEST(RecordFaults, AStepThatFailsAtAnyWriteOrSyncLeavesThePairsLockAndHoldFree) {
+    // The master holds AAAA, the trail nothing; `before` opens them as the step needs, and the
+    // step gives the first error number it met.
+    struct Case {
+        const char* what;
+        std::function<void(TestPair& master, TestPair& trail, const std::string& folder)> before;
+        std::function<int16_t(TestPair& master, TestPair& trail)> step;
+    };
+    const auto rewrite = [](TestPair& master, TestPair&) {
+        master.set("AAAA again");
+        master.run(op::Rewrite);
+        return master.request.ErrorNumber;
+    };
+    const auto reopen = [](TestPair& master, TestPair&, const std::string&) {
+        master.open();
+        ASSERT_EQ(master.find("AAAA"), 0);
+    };
+    const Case cases[] = {
+        {"a durable write", reopen, rewrite},
+        {"a group of writes",
+         [&](TestPair& master, TestPair& trail, const std::string& folder) {
+             RecordService::get().requestGroupedWrites(folder + "/", "MASTER");
+             reopen(master, trail, folder);
+         },
+         [&](TestPair& master, TestPair& trail) {
+             if (const int16_t error = rewrite(master, trail)) return error;
+             return RecordService::get().endGroups();
+         }},
+        {"a write with a companion's records",
+         [&](TestPair& master, TestPair& trail, const std::string& folder) {
+             trail.open();
+             reopen(master, trail, folder);
+         },
+         [](TestPair& master, TestPair& trail) {
+             master.set("AAAA again");
+             master.request.Operation = op::Rewrite;
+             std::string told = "TOLD";
+             told.resize(16, ' ');
+             RecordService::get().performWith(master.request, trail.request, {told});
+             return master.request.ErrorNumber;
+         }},
+        {"a batch of adds, from its open to its close",
+         [](TestPair&, TestPair&, const std::string& folder) {
+             RecordService::get().requestBatchedWrites(folder + "/", "MASTER");
+         },
+         [](TestPair& master, TestPair&) {
+             if (master.run(op::Open); master.request.ErrorNumber)
+                 return master.request.ErrorNumber;
+             master.set("BBBB added");
+             master.run(op::Add);
+             const int16_t added = master.request.ErrorNumber;
+             master.run(op::Close);
+             return added ? added : master.request.ErrorNumber;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(c.what) + ", write or sync " + std::to_string(n));
+            ASSERT_LT(n, 100) << "the step never went through";
+            TestDirectory dir;
+            TestPair master(dir.path(), "MASTER"), trail(dir.path(), "TRAIL");
+            master.build();
+            ASSERT_EQ(master.add("AAAA first"), 0);
+            master.run(op::Close);
+            trail.build();
+            trail.run(op::Close);
+            c.before(master, trail, dir.path());
+            FailingFileSystem failing(n);
+            setFileSystem(&failing);
+            const int16_t error = c.step(master, trail);
+            setFileSystem(nullptr);
+            EXPECT_TRUE(lockAndHoldFree(master.base()));
+            EXPECT_TRUE(lockAndHoldFree(trail.base()));
+            RecordService::get().closeAll();
+            if (error == 0) break;
         }
     }
 }
