@@ -13,45 +13,40 @@
 
 namespace velmo {
 
-DataFile::~DataFile() {
-    close();
-}
-
 void DataFile::open(const std::string& path) {
     close();
     path_ = path;
     // A replacement of files that a process left half-done is finished before any file opens.
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     if (!finishReplacement(folder)) throwDamaged(folder + ReplaceJournalName + " cannot be read");
-    fd_ = fileSystem().open(path, O_RDWR);
-    writable_ = fd_ >= 0;
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd_ = fileSystem().open(path, O_RDONLY);
-    if (fd_ < 0) throwSystemError("cannot open " + path);
+    fd_ = OwnedFd(fileSystem().open(path, O_RDWR));
+    writable_ = fd_.isOpen();
+    if (!fd_.isOpen() && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd_ = OwnedFd(fileSystem().open(path, O_RDONLY));
+    if (!fd_.isOpen()) throwSystemError("cannot open " + path);
 }
 
-void DataFile::adopt(int fd, const std::string& path) {
+void DataFile::adopt(OwnedFd fd, const std::string& path) {
     close();
     path_ = path;
-    fd_ = fd;
+    fd_ = std::move(fd);
     writable_ = true;
 }
 
 void DataFile::create(const std::string& path) {
     close();
     path_ = path;
-    fd_ = fileSystem().open(path, O_RDWR | O_CREAT, 0666);
-    if (fd_ < 0) throwSystemError("cannot create " + path);
+    fd_ = OwnedFd(fileSystem().open(path, O_RDWR | O_CREAT, 0666));
+    if (!fd_.isOpen()) throwSystemError("cannot create " + path);
     writable_ = true;
 }
 
 void DataFile::close() {
-    if (fd_ >= 0) fileSystem().close(fd_);
-    fd_ = -1;
+    fd_.close();
 }
 
 long DataFile::slotCount() const {
-    const off_t size = fileSystem().size(fd_);
+    const off_t size = fileSystem().size(fd_.get());
     if (size < 0) throwSystemError("cannot read the length of " + path_);
     if (size % recordLength_ != 0)
         throwDamaged(path_ + ": length " + std::to_string(size) +
@@ -60,7 +55,7 @@ long DataFile::slotCount() const {
 }
 
 long DataFile::slotsReached() const {
-    const off_t size = fileSystem().size(fd_);
+    const off_t size = fileSystem().size(fd_.get());
     if (size < 0) throwSystemError("cannot read the length of " + path_);
     return static_cast<long>((size + recordLength_ - 1) / recordLength_);
 }
@@ -84,7 +79,7 @@ void DataFile::readSlots(long slot, std::string& bytes) const {
     const off_t at = offsetOf(slot);
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = fileSystem().pread(fd_, bytes.data() + done, bytes.size() - done,
+        const ssize_t n = fileSystem().pread(fd_.get(), bytes.data() + done, bytes.size() - done,
                                              at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throwSystemError("cannot read " + path_);
@@ -97,7 +92,7 @@ void DataFile::readAvailableSlots(long first, std::string& bytes) const {
     const off_t at = offsetOf(first);
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = fileSystem().pread(fd_, bytes.data() + done, bytes.size() - done,
+        const ssize_t n = fileSystem().pread(fd_.get(), bytes.data() + done, bytes.size() - done,
                                              at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throwSystemError("cannot read " + path_);
@@ -115,7 +110,7 @@ void DataFile::writeSlot(long slot, std::string_view bytes) {
     const off_t at = offsetOf(slot);
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = fileSystem().pwrite(fd_, bytes.data() + done, bytes.size() - done,
+        const ssize_t n = fileSystem().pwrite(fd_.get(), bytes.data() + done, bytes.size() - done,
                                               at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throwSystemError("cannot write " + path_);
@@ -124,21 +119,21 @@ void DataFile::writeSlot(long slot, std::string_view bytes) {
 }
 
 void DataFile::sync() {
-    if (fileSystem().fdatasync(fd_) < 0) throwSystemError("cannot write " + path_);
+    if (fileSystem().fdatasync(fd_.get()) < 0) throwSystemError("cannot write " + path_);
 }
 
 void DataFile::truncateTo(long slots) {
     const off_t length = slots == 0 ? 0 : offsetOf(slots) + recordLength_;
-    const off_t size = fileSystem().size(fd_);
+    const off_t size = fileSystem().size(fd_.get());
     if (size < 0) throwSystemError("cannot read the length of " + path_);
     if (size < length)
         throwDamaged(path_ + ": it holds fewer than the " + std::to_string(slots) +
                      " records to keep");
-    if (fileSystem().ftruncate(fd_, length) < 0) throwSystemError("cannot shorten " + path_);
+    if (fileSystem().ftruncate(fd_.get(), length) < 0) throwSystemError("cannot shorten " + path_);
 }
 
 void DataFile::lock(bool exclusive) {
-    if (fileSystem().lock(fd_, LockOffset, exclusive && writable_, false) == 0) return;
+    if (fileSystem().lock(fd_.get(), LockOffset, exclusive && writable_, false) == 0) return;
     if (errno != EAGAIN && errno != EACCES) throwSystemError("cannot lock " + path_);
     lockThroughTurnstile(false, exclusive);
 }
@@ -148,33 +143,33 @@ void DataFile::lockAfterWaiters(bool exclusive) {
 }
 
 void DataFile::lockThroughTurnstile(bool passing, bool exclusive) {
-    if (fileSystem().lock(fd_, TurnstileOffset, passing && writable_, true) < 0)
+    if (fileSystem().lock(fd_.get(), TurnstileOffset, passing && writable_, true) < 0)
         throwSystemError("cannot lock " + path_);
-    const int result = fileSystem().lock(fd_, LockOffset, exclusive && writable_, true);
+    const int result = fileSystem().lock(fd_.get(), LockOffset, exclusive && writable_, true);
     const int saved = errno;
-    fileSystem().unlock(fd_, TurnstileOffset);
+    fileSystem().unlock(fd_.get(), TurnstileOffset);
     errno = saved;
     if (result < 0) throwSystemError("cannot lock " + path_);
 }
 
 void DataFile::unlock() {
-    fileSystem().unlock(fd_, LockOffset);
+    fileSystem().unlock(fd_.get(), LockOffset);
 }
 
 bool DataFile::tryHold(bool exclusive) {
-    if (fileSystem().lock(fd_, HoldOffset, exclusive, false) == 0) return true;
+    if (fileSystem().lock(fd_.get(), HoldOffset, exclusive, false) == 0) return true;
     if (errno != EAGAIN && errno != EACCES) throwSystemError("cannot lock " + path_);
     return false;
 }
 
 void DataFile::releaseHold() {
-    fileSystem().unlock(fd_, HoldOffset);
+    fileSystem().unlock(fd_.get(), HoldOffset);
 }
 
 bool DataFile::stillNamed() const {
     struct stat opened {
     }, named{};
-    if (::fstat(fd_, &opened) != 0) throwSystemError("cannot read the state of " + path_);
+    if (::fstat(fd_.get(), &opened) != 0) throwSystemError("cannot read the state of " + path_);
     return ::stat(path_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
            named.st_ino == opened.st_ino;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/files/ownedfd.h"
+
 namespace velmo {
 
 class DataFile {
@@ -23,7 +25,6 @@ class DataFile {
     static constexpr off_t HoldOffset = LockOffset + 2;
 
     DataFile() = default;
-    ~DataFile();
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
@@ -32,7 +33,7 @@ class DataFile {
     // Creates the file, or empties an existing one.
     void create(const std::string& path);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.isOpen(); }
     bool writable() const { return writable_; }
     const std::string& path() const { return path_; }
 
@@ -69,10 +70,10 @@ class DataFile {
     // True while the name still leads to the file this object has open: the pair was neither
     // replaced nor deleted since it was opened.
     bool stillNamed() const;
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
     // Takes over a descriptor open for reading and writing on the file at path (one that the
     // program before this one passed on).
-    void adopt(int fd, const std::string& path);
+    void adopt(OwnedFd fd, const std::string& path);
 
     // True for a slot number that a file can hold: 1 and up, not so high that its place
     // cannot be reckoned.
@@ -85,7 +86,7 @@ class DataFile {
     void lockThroughTurnstile(bool passing, bool exclusive);
 
     std::string path_;
-    int fd_ = -1;
+    OwnedFd fd_;
     bool writable_ = false;
     int recordLength_ = 0;
 };

@@ -76,7 +76,7 @@ void adopt(Holds& holds) {
             continue;
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         auto file = std::make_unique<DataFile>();
-        file->adopt(fd, path);
+        file->adopt(OwnedFd(fd), path);
         if (!file->tryHold(true)) continue;
         readWholeFile(notePath(path), holds.notes[path]);
         holds.files.push_back(std::move(file));
@@ -183,7 +183,7 @@ void followMovedPair(const std::string& from, const std::string& to) {
             // A second descriptor on the same open file keeps its lock while the first closes.
             const int fd = ::fcntl((*file)->descriptor(), F_DUPFD_CLOEXEC, 3);
             if (fd >= 0) {
-                (*file)->adopt(fd, toData);
+                (*file)->adopt(OwnedFd(fd), toData);
                 fileSystem().rename(notePath(fromData), notePath(toData));
                 moved = true;
             }
